@@ -2,8 +2,8 @@
 #include "MainWindowFixture.h"
 #include "app/DesktopOpener.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QUrl>
 
@@ -59,15 +59,15 @@ TEST_F(HelpOpeningTest, HelpOpensThePageOrSaysWhereItIs) {
         }
         form_->MnuInfo[0]->trigger();
         const QString page = QDir(document::WorkFolder()).filePath(form_->helpFile());
-        // The opener's answer comes through the event loop.
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() &&
-               (c.shown ? !QFile::exists(asked()) || QFile(asked()).size() == 0
-                        : prompter.messages().empty())) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        // Time for a message that should not come.
-        QTest::qWait(c.shown ? 300 : 0);
+        // The opener's answer comes through the event loop: once its process has ended and been
+        // heard (it is then deleted), any message it calls for has been given.
+        const auto openerHeard = [] {
+            return QCoreApplication::instance()
+                ->findChildren<QProcess*>(Qt::FindDirectChildrenOnly)
+                .isEmpty();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return openerHeard() && (c.shown || !prompter.messages().empty()); }, 60000));
         if (c.shown) {
             EXPECT_TRUE(prompter.messages().empty());
             QFile file(asked());

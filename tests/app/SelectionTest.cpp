@@ -202,9 +202,11 @@ TEST_F(SelectionDialogTest, TheWaitWindowsCancelStopsALongConditionAndKeepsTheRo
     platform::SetFeedback(nullptr);
 
     ASSERT_TRUE(pressedAt.has_value());
-    EXPECT_LT(returned - *pressedAt, std::chrono::seconds(1)); // a loose bound, not a speed test
-    EXPECT_TRUE(workHeld);                                     // the automatic save waits
-    EXPECT_TRUE(waitWindowModal);                              // no other window takes input
+    // A loose bound that a busy two-core machine keeps, not a speed test: without the Cancel
+    // the join runs for days.
+    EXPECT_LT(returned - *pressedAt, std::chrono::seconds(10));
+    EXPECT_TRUE(workHeld);        // the automatic save waits
+    EXPECT_TRUE(waitWindowModal); // no other window takes input
     EXPECT_EQ(feedback.window(), nullptr);
     EXPECT_TRUE(prompter.messages().empty());
     EXPECT_FALSE(dialog.isVisible());

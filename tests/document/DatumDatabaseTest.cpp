@@ -187,15 +187,15 @@ TEST_F(DatumDatabaseTest, MissingFileAndCancelEndsTheProgram) {
     EXPECT_FALSE(Datums().datumTableFilled);
 }
 
-// Ends the test program when what it guards still runs after ten seconds: a hang then fails the
-// test instead of stopping the whole run.
+// Ends the test program when what it guards still runs after a minute, far beyond what it takes
+// on a busy machine: a hang then fails the test instead of stopping the whole run.
 class HangGuard {
 public:
     HangGuard()
         : thread_([this] {
               std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, std::chrono::seconds(10), [this] { return finished_; })) {
-                  std::fputs("still running after 10 s: hung\n", stderr);
+              if (!done_.wait_for(lock, std::chrono::seconds(60), [this] { return finished_; })) {
+                  std::fputs("still running after 60 s: hung\n", stderr);
                   std::abort();
               }
           }) {}

@@ -14,8 +14,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -198,10 +201,14 @@ TEST(OutsideTables, FilesAreKnownByTheirFirstBytes) {
 }
 
 TEST(OutsideTables, AChildPastItsTimeLimitIsStoppedAndReported) {
-    const QString file = NpmFile(kFruit);
+    // A named pipe that nobody writes to: the reader's open of it never returns, so the child
+    // cannot end within any limit, however busy the machine.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stalled.mdb"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0) << std::strerror(errno);
     try {
         const OutsideTableCopy copy(file, TableFileKind::Access, OutsideTableCopy::Scope::Rows, {},
-                                    std::chrono::milliseconds(1));
+                                    std::chrono::milliseconds(200));
         FAIL() << "the copy was not stopped";
     } catch (const common::AppError& error) {
         EXPECT_EQ(error.number(), common::kDatabaseError);

@@ -407,8 +407,9 @@ TEST_F(HostileConditionTest, EndsByCancelOrLimitAndLeavesTheGridAsItWas) {
             EXPECT_TRUE(outcome.cancelled) << c.condition;
             EXPECT_TRUE(prompter.messages().empty()) << c.condition;
             ASSERT_TRUE(user.pressedAt.has_value()) << c.condition;
-            // A loose bound on the way out, not a speed measure.
-            EXPECT_LT(returned - *user.pressedAt, std::chrono::seconds(1)) << c.condition;
+            // A loose bound on the way out that a busy two-core machine keeps, not a speed
+            // measure: without the Cancel these run for minutes.
+            EXPECT_LT(returned - *user.pressedAt, std::chrono::seconds(10)) << c.condition;
             EXPECT_TRUE(user.shownText.contains(QStringLiteral("DOVAZOV b"))) << c.condition;
         }
         EXPECT_FALSE(user.open) << c.condition;

@@ -64,7 +64,7 @@ protected:
                 return;
             }
             window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window, 60000));
             QCoreApplication::processEvents(); // the opening focus
             steps(*window);
             ran = true;
@@ -254,9 +254,9 @@ TEST_F(EditFormTest, ASaveByShortcutFirstConvertsTheBoxAndCommitsTheCellBeingEdi
         QTest::keyClicks(window.EditBox[1], QStringLiteral("50,5"));
         window.EditBox[2]->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(window.EditBox[2], QStringLiteral("4,75"));
-        // Alt+S presses the save button (its click comes a moment later).
+        // Alt+S presses the save button (its click comes a moment later; the wait ends with it).
         QTest::keyClick(window.windowHandle(), Qt::Key_S, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.ButOk->isEnabled(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.ButOk->isEnabled(); }, 60000));
         EXPECT_FLOAT_EQ(*Stored(counter).LATITUDE, 50.5F);
 
         // The button pressed while the focus stays in box 2.

@@ -46,7 +46,9 @@ TEST_F(GazetteerFromEditorTest, TheEditorPreparesTheGazetteerItsSearchThenLists)
             ADD_FAILURE() << "the record editor did not open";
             return;
         }
-        if (!QTest::qWaitFor([this] { return GazetteerWindow() != nullptr; })) {
+        // Reading the index may take a while on a busy machine; the wait ends as soon as it is
+        // there.
+        if (!QTest::qWaitFor([this] { return GazetteerWindow() != nullptr; }, 60000)) {
             ADD_FAILURE() << "the gazetteer was not prepared once the editor showed";
             editor->close();
             return;

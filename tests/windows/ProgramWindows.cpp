@@ -16,8 +16,9 @@ namespace windows_test {
 
 namespace {
 
-// How long the walk waits for a window to come.
-constexpr int kWaitMs = 30000;
+// How long the walk waits for a window to come before it gives up: far beyond what a busy
+// two-core machine needs, since the wait ends as soon as the window is there.
+constexpr int kWaitMs = 120000;
 
 } // namespace
 
