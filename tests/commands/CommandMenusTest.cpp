@@ -1,7 +1,10 @@
 #include "../app/MainWindowFixture.h"
+#include "document/FreeFields.h"
+#include "maps/MapRecords.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -97,6 +100,66 @@ TEST_F(CommandMenusTest, TheMeshPromptsReadADecimalComma) {
         ++snapped;
     }
     EXPECT_GE(snapped, 2);
+}
+
+// The comments of the table, in Counter order.
+QStringList Comments() {
+    QStringList comments;
+    SQLite::Statement query(document::WorkDb(), "SELECT COMMENT FROM DOVAZOV ORDER BY Counter");
+    while (query.executeStep()) {
+        comments.append(QString::fromStdString(query.getColumn(0).getString()));
+    }
+    return comments;
+}
+
+// The fixture has two free fields "/". A point added on a map has no comment: the Lambert 72 fill
+// and the text insert give it the prefix first, and refuse a text holding the separator.
+TEST_F(CommandMenusTest, FillsAndTheTextInsertKeepTheFreeFields) {
+    ASSERT_TRUE(Load());
+    OpenFixture();
+    app::Form1& form = *form_;
+    ASSERT_EQ(document::Document().FreeFieldCount, 2);
+    document::Data1().recordset().addNew(maps::ClickedRecord(50.8503F, 4.3517F, 1, {}));
+    const QStringList before = Comments();
+    ASSERT_EQ(before.back(), QString());
+    const auto values = [](const QString& comment) {
+        return document::SplitComment(comment, QStringLiteral("/"), 2).values;
+    };
+    const auto freeText = [](const QString& comment) {
+        return document::SplitComment(comment, QStringLiteral("/"), 2).freeText;
+    };
+
+    testing_support::ScriptedPrompter prompter;
+    form.MnuRemplirXY[2]->trigger();
+    QStringList after = Comments();
+    EXPECT_TRUE(after.back().startsWith(QStringLiteral("//"))) << after.back().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+(\\.\\d+)?,\\d+(\\.\\d+)?$"))
+                    .match(freeText(after.back()))
+                    .hasMatch())
+        << after.back().toStdString();
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(values(after[i]), values(before[i])) << i;
+    }
+
+    // A text with the separator is refused with the record editor's message.
+    const QStringList filled = after;
+    prompter.expect(testing_support::TypeText(QStringLiteral("R\u00E9f. 2024/07")));
+    prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
+    form.MnuRemplirTexte->trigger();
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text,
+              QStringLiteral("R\u00E9f. 2024/07: \"/\" separates the free fields and cannot be "
+                             "part of a value."));
+    EXPECT_EQ(Comments(), filled);
+
+    // Without it, the text is added as free text.
+    prompter.expect(testing_support::TypeText(QStringLiteral("R\u00E9f. 2024-07")));
+    form.MnuRemplirTexte->trigger();
+    after = Comments();
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(values(after[i]), values(before[i])) << i;
+        EXPECT_TRUE(freeText(after[i]).endsWith(QStringLiteral("R\u00E9f. 2024-07"))) << i;
+    }
 }
 
 TEST_F(CommandMenusTest, TheAnalysisMenuIsHiddenAndDisabled) {
