@@ -8,6 +8,7 @@
 #include "document/ColumnStream.h"
 #include "document/DataControl.h"
 #include "document/DocumentState.h"
+#include "document/FreeFields.h"
 #include "document/PositionWalk.h"
 #include "document/RecordSet.h"
 #include "document/WalkSavepoint.h"
@@ -104,6 +105,42 @@ Shifted ToGridDatum(double lat, double lon, int which) {
     return out;
 }
 
+// The free-field prefix a filled comment starts with, so that the text added at its end is free
+// text and the free-field values stay as the record editor reads them.
+class FreeFieldPrefix {
+public:
+    FreeFieldPrefix()
+        : separator_(document::Document().FreeFieldSeparator),
+          fieldCount_(document::Document().FreeFieldCount),
+          separatorBytes_(separator_.toStdString()) {}
+
+    // Completes a UTF-8 comment's prefix (CompleteFreeFieldPrefix). A comment that holds a
+    // separator for every field, as most do, is not converted.
+    void complete(std::string& comment) const {
+        if (fieldCount_ <= 0 || separatorBytes_.empty() || separators(comment) >= fieldCount_) {
+            return;
+        }
+        comment = document::CompleteFreeFieldPrefix(QString::fromStdString(comment), separator_,
+                                                    fieldCount_)
+                      .toStdString();
+    }
+
+private:
+    int separators(std::string_view comment) const {
+        int found = 0;
+        for (std::size_t at = comment.find(separatorBytes_);
+             at != std::string_view::npos && found < fieldCount_;
+             at = comment.find(separatorBytes_, at + separatorBytes_.size())) {
+            ++found;
+        }
+        return found;
+    }
+
+    QString separator_;
+    int fieldCount_;
+    std::string separatorBytes_;
+};
+
 } // namespace
 
 QString SecondsText(float seconds, QChar mark) {
@@ -170,6 +207,7 @@ FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlo
             return static_cast<float>(sqlite3_column_double(row, column));
         };
         const std::string jointBytes = joint.toStdString();
+        const FreeFieldPrefix prefix;
         std::vector<std::int64_t> counters;
         std::vector<FillRow> rows;
         std::vector<std::string> oldComments;
@@ -197,7 +235,9 @@ FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlo
                     continue;
                 }
                 std::string& comment = oldComments[i];
-                if (!comment.empty()) {
+                const bool hadText = !comment.empty();
+                prefix.complete(comment);
+                if (hadText) {
                     comment += jointBytes;
                 }
                 comment += *added[i];
@@ -426,6 +466,15 @@ std::optional<FillResult> MnuRemplirCoo(int index, std::span<const std::int64_t>
 std::optional<FillResult> MnuRemplirTexte(std::span<const std::int64_t> selected) {
     const QString typed = platform::InputBox(platform::ResText(602));
     if (typed.isEmpty()) {
+        return std::nullopt;
+    }
+    // The text is offered to the free fields, where the record editor refuses the separator.
+    const document::DocumentState& doc = document::Document();
+    if (doc.FreeFieldCount > 0 && !doc.FreeFieldSeparator.isEmpty() &&
+        typed.contains(doc.FreeFieldSeparator)) {
+        platform::BeepUnlessSilent();
+        platform::MsgBox(document::SeparatorInValueMessage(typed, doc.FreeFieldSeparator),
+                         platform::Buttons::Ok, platform::Icon::Exclamation);
         return std::nullopt;
     }
     return FillComments(selected,

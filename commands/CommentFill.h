@@ -35,6 +35,8 @@ struct FillResult {
 };
 
 // Appends `text` of each visited row to its COMMENT, after `joint` when the comment is not empty.
+// Where the document has free fields, a comment short of their prefix gets it first
+// (CompleteFreeFieldPrefix), so that the text is free text and the values stay as they were.
 // `selected` are the grid's selected bookmarks (empty: every row of Data1). FileModified is set
 // at the end when a comment was written; an error leaves the table and FileModified as they were.
 FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlockText& text,
@@ -46,7 +48,8 @@ CommentBlockText EachRow(CommentText text);
 // cancelled (then none). British and Irish references are those of the grid's own datum.
 std::optional<FillResult> MnuRemplirCoo(int index, std::span<const std::int64_t> selected);
 
-// The typed text joined with Separator; none when the answer was empty or cancelled.
+// The typed text joined with Separator; none when the answer was empty or cancelled, or when it
+// holds the free-field separator of a document with free fields (refused with a message).
 std::optional<FillResult> MnuRemplirTexte(std::span<const std::int64_t> selected);
 
 // The stored position as text of item `index` (0 DMS, 1 Paris grades, 2 Lambert 72, 3 IFBL 1 km

@@ -23,9 +23,10 @@ WalkResult AjusteIfbl(int index);
 // Degree cells of the sizes given, without a wait window (999 leaves an axis unsnapped).
 WalkResult AjusteDegreesCells(float meshLat, float meshLon);
 
-// The two mesh prompts: the latitude and longitude mesh sizes in degrees, or none when an
-// answer was 0, empty or cancelled. A size above 90 (latitude) or 180 (longitude) other than 999
-// beeps and asks that prompt again.
+// The two mesh prompts: the latitude and longitude mesh sizes in degrees, or none when a prompt
+// was cancelled or left empty. A decimal comma reads as a point. An answer that gives no size
+// (0, or no number) is told and asked again; a size above 90 (latitude) or 180 (longitude) other
+// than 999 beeps and asks that prompt again.
 std::optional<std::pair<float, float>> AskMeshSizes();
 
 } // namespace commands

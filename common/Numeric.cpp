@@ -286,6 +286,12 @@ double NumericValue(std::string_view text) {
     return scanned.digits ? ValueOf(scanned) : 0.0;
 }
 
+double CommaNumericValue(std::string_view text) {
+    std::string s(text);
+    std::replace(s.begin(), s.end(), ',', '.');
+    return NumericValue(s);
+}
+
 std::optional<double> StrictNumber(std::string_view text, RadixPrefixes prefixes) {
     const std::string_view s = Trimmed(text);
     if (prefixes == RadixPrefixes::Read && s.size() > 2 && s[0] == '&') {

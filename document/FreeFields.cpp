@@ -170,4 +170,17 @@ QString JoinComment(const QStringList& values, const QString& freeText, const QS
     return comment;
 }
 
+QString CompleteFreeFieldPrefix(const QString& comment, const QString& separator, int fieldCount) {
+    if (fieldCount <= 0 || separator.isEmpty() || comment.count(separator) >= fieldCount) {
+        return comment;
+    }
+    const CommentParts parts = SplitComment(comment, separator, fieldCount);
+    return JoinComment(parts.values, parts.freeText, separator);
+}
+
+QString SeparatorInValueMessage(const QString& what, const QString& separator) {
+    return what + QStringLiteral(": \"") + separator +
+           QStringLiteral("\" separates the free fields and cannot be part of a value.");
+}
+
 } // namespace document

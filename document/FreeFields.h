@@ -82,5 +82,13 @@ CommentParts SplitComment(const QString& comment, const QString& separator, int 
 // The COMMENT of values and free text: each value followed by the separator, then the free text.
 // Values are not escaped: a value must not hold the separator.
 QString JoinComment(const QStringList& values, const QString& freeText, const QString& separator);
+// A COMMENT ready for text added at its end as free text: one that holds fewer separators than
+// there are free fields is rebuilt from its SplitComment reading, so that it starts with every
+// value followed by its separator (an empty or Null comment becomes the prefix of empty values,
+// a comment without a separator keeps its text as free text). Others, and every comment when
+// there are no free fields or no separator, come back as they are.
+QString CompleteFreeFieldPrefix(const QString& comment, const QString& separator, int fieldCount);
+// The refusal of a free-field value that holds the separator; `what` names the value.
+QString SeparatorInValueMessage(const QString& what, const QString& separator);
 
 } // namespace document

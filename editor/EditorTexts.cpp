@@ -43,9 +43,7 @@ float ToSingle(double value) {
 } // namespace
 
 double CommaValue(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    return common::NumericValue(s.toStdString());
+    return common::CommaNumericValue(text.toStdString());
 }
 
 double PlainValue(const QString& text) {

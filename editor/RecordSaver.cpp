@@ -156,11 +156,9 @@ int SauveEcran(EditorState& state, EditorHost& host) {
     }
     const QString separator = document::Document().FreeFieldSeparator;
     if (const qsizetype field = ValueHoldingSeparator(state, separator); field >= 0) {
-        return Refuse(state,
-                      state.freeFieldLabels.value(field) + QStringLiteral(": \"") + separator +
-                          QStringLiteral("\" separates the free fields and cannot be part of a "
-                                         "value."),
-                      Icon::Exclamation, Control::None);
+        return Refuse(
+            state, document::SeparatorInValueMessage(state.freeFieldLabels.value(field), separator),
+            Icon::Exclamation, Control::None);
     }
 
     // A typed reference that names no square would be written into ORIGINAL beside a position it

@@ -2,6 +2,7 @@
 
 #include "document/DataControl.h"
 #include "document/DocumentState.h"
+#include "geodesy/DatumTables.h"
 #include "maps/MapFormats.h"
 #include "maps/RegionSymbols.h"
 #include "platform/ProgramSettings.h"
@@ -12,6 +13,20 @@
 #include <algorithm>
 
 namespace maps {
+
+namespace {
+
+// The datum of the positions the map shows: DestIndex's, which stands for EUR-M when the chosen
+// destination is not loaded; the destination's code before any datum table is loaded.
+QString ShownPositionsDatum() {
+    const geodesy::DatumState& datums = geodesy::Datums();
+    const std::string code = datums.DestIndex > 0 && datums.DestIndex <= datums.datumCount()
+                                 ? datums.datum(datums.DestIndex).Code
+                                 : datums.DestCode;
+    return QString::fromStdString(geodesy::TrimCode(code));
+}
+
+} // namespace
 
 document::Record ClickedRecord(float lat, float lon, int period, const QString& date) {
     const QString latText = LatitudeText(lat);
@@ -25,7 +40,7 @@ document::Record ClickedRecord(float lat, float lon, int period, const QString& 
     if (!date.isEmpty()) {
         record.DATE = date;
     }
-    record.DATUM = QStringLiteral("EUR-M");
+    record.DATUM = ShownPositionsDatum();
     record.ORIGINAL = QStringLiteral("deg ") + latText + QLatin1Char(' ') + lonText;
     return record;
 }

@@ -31,8 +31,9 @@ struct MapHost {
 };
 
 // The record a left click at (lat, lon) degrees adds: PERIOD `period`, the position as its texts
-// read back (five decimals), N1 = N2 = 1, DATUM "EUR-M", ORIGINAL "deg <lat> <lon>", DATE `date`
-// when not empty.
+// read back (five decimals), N1 = N2 = 1, DATUM the destination datum in which the map shows the
+// positions (so that a recompute leaves the point where it was clicked), ORIGINAL
+// "deg <lat> <lon>", DATE `date` when not empty.
 document::Record ClickedRecord(float lat, float lon, int period, const QString& date);
 
 class MapRecords {

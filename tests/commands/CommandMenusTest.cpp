@@ -1,7 +1,13 @@
 #include "../app/MainWindowFixture.h"
+#include "document/FreeFields.h"
+#include "maps/MapRecords.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,6 +48,118 @@ TEST_F(CommandMenusTest, TheSnappingMenuRunsItsCommands) {
     EXPECT_EQ(
         document::WorkDb().execAndGet("SELECT group_concat(LATITUDE) FROM DOVAZOV").getString(),
         after);
+}
+
+// A French user answers the mesh prompts with a decimal comma: the rows go to the centres of
+// their 0.1 degree cells. An answer that gives no size is told, and the prompt comes back.
+TEST_F(CommandMenusTest, TheMeshPromptsReadADecimalComma) {
+    ASSERT_TRUE(Load());
+    OpenFixture();
+    app::Form1& form = *form_;
+    form.MnuLang[0]->trigger(); // Français
+    ASSERT_EQ(platform::Langue(), platform::kFrench);
+    testing_support::ScriptedPrompter prompter;
+    prompter.expect(testing_support::TypeText(QStringLiteral("abc")));
+    prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
+    prompter.expect(testing_support::TypeText(QString()));
+    form.mnuAjustGrid[1]->trigger();
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text,
+              QStringLiteral("\"abc\" ne donne pas de maille. Entrez une maille en degr\u00E9s "
+                             "d\u00E9cimaux, par exemple 0,1, ou Annuler pour ne rien changer."));
+    EXPECT_EQ(prompter.inputs().size(), 2U);
+
+    const auto positions = [] {
+        std::vector<std::pair<double, double>> all;
+        SQLite::Statement rows(document::WorkDb(),
+                               "SELECT LATITUDE, LONGITUDE FROM DOVAZOV ORDER BY Counter");
+        while (rows.executeStep()) {
+            all.emplace_back(rows.getColumn(0).getDouble(), rows.getColumn(1).getDouble());
+        }
+        return all;
+    };
+    const auto before = positions();
+    prompter.expect(testing_support::TypeText(QStringLiteral("0,1")));
+    prompter.expect(testing_support::TypeText(QStringLiteral("0,1")));
+    // The row without a position is told at the end.
+    prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
+    form.mnuAjustGrid[1]->trigger();
+    EXPECT_EQ(prompter.pending(), 0U);
+    const auto after = positions();
+    ASSERT_EQ(after.size(), before.size());
+    int snapped = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i]) {
+            continue; // a row without an entered position keeps its values
+        }
+        for (const double degrees : {after[i].first, after[i].second}) {
+            // Tenths of a degree from a cell's lower line: a whole number and a half.
+            const double tenths = degrees * 10.0 - 0.5;
+            EXPECT_NEAR(tenths, std::round(tenths), 1e-3) << i;
+        }
+        ++snapped;
+    }
+    EXPECT_GE(snapped, 2);
+}
+
+// The comments of the table, in Counter order.
+QStringList Comments() {
+    QStringList comments;
+    SQLite::Statement query(document::WorkDb(), "SELECT COMMENT FROM DOVAZOV ORDER BY Counter");
+    while (query.executeStep()) {
+        comments.append(QString::fromStdString(query.getColumn(0).getString()));
+    }
+    return comments;
+}
+
+// The fixture has two free fields "/". A point added on a map has no comment: the Lambert 72 fill
+// and the text insert give it the prefix first, and refuse a text holding the separator.
+TEST_F(CommandMenusTest, FillsAndTheTextInsertKeepTheFreeFields) {
+    ASSERT_TRUE(Load());
+    OpenFixture();
+    app::Form1& form = *form_;
+    ASSERT_EQ(document::Document().FreeFieldCount, 2);
+    document::Data1().recordset().addNew(maps::ClickedRecord(50.8503F, 4.3517F, 1, {}));
+    const QStringList before = Comments();
+    ASSERT_EQ(before.back(), QString());
+    const auto values = [](const QString& comment) {
+        return document::SplitComment(comment, QStringLiteral("/"), 2).values;
+    };
+    const auto freeText = [](const QString& comment) {
+        return document::SplitComment(comment, QStringLiteral("/"), 2).freeText;
+    };
+
+    testing_support::ScriptedPrompter prompter;
+    form.MnuRemplirXY[2]->trigger();
+    QStringList after = Comments();
+    EXPECT_TRUE(after.back().startsWith(QStringLiteral("//"))) << after.back().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+(\\.\\d+)?,\\d+(\\.\\d+)?$"))
+                    .match(freeText(after.back()))
+                    .hasMatch())
+        << after.back().toStdString();
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(values(after[i]), values(before[i])) << i;
+    }
+
+    // A text with the separator is refused with the record editor's message.
+    const QStringList filled = after;
+    prompter.expect(testing_support::TypeText(QStringLiteral("R\u00E9f. 2024/07")));
+    prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
+    form.MnuRemplirTexte->trigger();
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text,
+              QStringLiteral("R\u00E9f. 2024/07: \"/\" separates the free fields and cannot be "
+                             "part of a value."));
+    EXPECT_EQ(Comments(), filled);
+
+    // Without it, the text is added as free text.
+    prompter.expect(testing_support::TypeText(QStringLiteral("R\u00E9f. 2024-07")));
+    form.MnuRemplirTexte->trigger();
+    after = Comments();
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(values(after[i]), values(before[i])) << i;
+        EXPECT_TRUE(freeText(after[i]).endsWith(QStringLiteral("R\u00E9f. 2024-07"))) << i;
+    }
 }
 
 TEST_F(CommandMenusTest, TheAnalysisMenuIsHiddenAndDisabled) {

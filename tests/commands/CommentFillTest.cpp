@@ -4,6 +4,7 @@
 #include "common/AppError.h"
 #include "common/Numeric.h"
 #include "document/DocumentState.h"
+#include "document/FreeFields.h"
 #include "geodesy/Angles.h"
 #include "geodesy/Ifbl.h"
 
@@ -163,6 +164,70 @@ TEST_F(CommentFillTest, TypedTextJoinedWithTheSeparator) {
     ScriptedPrompter prompter;
     prompter.expect(TypeText(""));
     EXPECT_FALSE(commands::MnuRemplirTexte({}));
+    EXPECT_EQ(document::Document().FileModified, 0);
+}
+
+// Two free fields "/": a comment short of their prefix gets it before the added text, so that
+// the values read as before and the text is free text.
+TEST_F(CommentFillTest, AddedTextStaysOutOfTheFreeFields) {
+    document::FreeFieldModel fields = document::StartFreeFieldModel("/");
+    ASSERT_TRUE(document::AddDefinitionLine(fields, "TOPO,Toponyme,30"));
+    ASSERT_TRUE(document::AddDefinitionLine(fields, "HAB,Habitat,3"));
+    document::InstallFreeFields(fields);
+    struct Case {
+        std::optional<QString> old;
+        QString expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, "//b"},
+        {QString(""), "//b"},
+        {QString("abc"), "//abc,b"},
+        {QString("x/"), "x//,b"},
+        {QString("x/y/t"), "x/y/t,b"},
+        {QString("x/y/t/u"), "x/y/t/u,b"},
+        {QString("2024/07"), "2024/07/,b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.old.value_or("<null>").toStdString());
+        document::WorkDb().exec("DELETE FROM DOVAZOV");
+        Row(std::nullopt, std::nullopt, std::nullopt, std::nullopt, c.old);
+        ShowAll();
+        ScriptedPrompter prompter;
+        prompter.expect(TypeText("b"));
+        ASSERT_TRUE(commands::MnuRemplirTexte({}));
+        EXPECT_EQ(Comment(0), c.expected);
+        const auto before = document::SplitComment(c.old.value_or(QString()), "/", 2);
+        const auto after = document::SplitComment(Comment(0), "/", 2);
+        EXPECT_EQ(after.values, before.values);
+        EXPECT_TRUE(after.freeText.endsWith("b"));
+    }
+}
+
+// The typed text may not hold the separator of a document with free fields: refused with the
+// record editor's message, nothing changed. Without free fields it is text like any other.
+TEST_F(CommentFillTest, TypedTextHoldingTheFreeFieldSeparatorIsRefused) {
+    Row(std::nullopt, std::nullopt, std::nullopt, std::nullopt, QString("x/y/"));
+    ShowAll();
+    {
+        ScriptedPrompter prompter;
+        prompter.expect(TypeText("R\u00E9f. 2024/07"));
+        ASSERT_TRUE(commands::MnuRemplirTexte({}));
+        EXPECT_EQ(Comment(0), QString::fromUtf8("x/y/,R\u00E9f. 2024/07"));
+    }
+    document::FreeFieldModel fields = document::StartFreeFieldModel("/");
+    ASSERT_TRUE(document::AddDefinitionLine(fields, "TOPO,Toponyme,30"));
+    ASSERT_TRUE(document::AddDefinitionLine(fields, "HAB,Habitat,3"));
+    document::InstallFreeFields(fields);
+    document::Document().FileModified = 0;
+    ScriptedPrompter prompter;
+    prompter.expect(TypeText("R\u00E9f. 2024/07"));
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    EXPECT_FALSE(commands::MnuRemplirTexte({}));
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text,
+              QString::fromUtf8("R\u00E9f. 2024/07: \"/\" separates the free fields and cannot "
+                                "be part of a value."));
+    EXPECT_EQ(Comment(0), QString::fromUtf8("x/y/,R\u00E9f. 2024/07"));
     EXPECT_EQ(document::Document().FileModified, 0);
 }
 

@@ -352,10 +352,30 @@ TEST_F(SnapCommandsTest, MeshPrompts) {
         EXPECT_EQ(prompter.inputs()[3].prompt, platform::ResText(168));
         EXPECT_EQ(prompter.inputs()[3].title, platform::ResText(167));
     }
-    ScriptedPrompter prompter;
-    prompter.expect(TypeText("999"));
-    prompter.expect(TypeText("0,5")); // reads as 0: the command ends
-    EXPECT_FALSE(commands::AskMeshSizes());
+    {
+        // A decimal comma reads as a point.
+        ScriptedPrompter prompter;
+        prompter.expect(TypeText("999"));
+        prompter.expect(TypeText("0,5"));
+        EXPECT_EQ(commands::AskMeshSizes(), std::make_pair(999.0F, 0.5F));
+        EXPECT_TRUE(prompter.messages().empty());
+    }
+    // An answer that gives no size is told, and its prompt comes back; Cancel then ends.
+    for (const char* answer : {"0", "abc", "0,0"}) {
+        SCOPED_TRACE(answer);
+        ScriptedPrompter prompter;
+        prompter.expect(TypeText(answer));
+        prompter.expect(AnswerWith(platform::Answer::Ok));
+        prompter.expect(TypeText(""));
+        EXPECT_FALSE(commands::AskMeshSizes());
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_EQ(prompter.messages()[0].text,
+                  QString("\"%1\" gives no mesh size. Type a size in decimal degrees, such as "
+                          "0.1, or Cancel to change nothing.")
+                      .arg(answer));
+        ASSERT_EQ(prompter.inputs().size(), 2U);
+        EXPECT_EQ(prompter.inputs()[1].prompt, platform::ResText(166));
+    }
 }
 
 } // namespace

@@ -1,7 +1,16 @@
 // Records added and removed by mouse on the region map, and the closing question.
 
+#include "../geodesy/ProjReference.h"
+#include "../support/RealDatums.h"
+#include "../support/TempSettings.h"
 #include "MapFixture.h"
+#include "app/PreferencesLogic.h"
+#include "geodesy/DatumTables.h"
+#include "maps/Map.h"
 #include "maps/MapFormats.h"
+
+#include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -104,6 +113,85 @@ TEST_F(MapTest, RemovingAPointAtZeroDoesNothing) {
     EXPECT_FALSE(records.removeLast());
     EXPECT_TRUE(Exists(p));
     EXPECT_EQ(prompter.beeps(), 0);
+}
+
+// The real datums and a destination datum chosen by its code.
+class MapDatumTest : public MapTest {
+protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        ASSERT_EQ(testing_support::LoadRealDatums(), document::DatumLoad::Loaded);
+        geodesy::SetDefaultDatumIndexes();
+    }
+    void TearDown() override {
+        MapTest::TearDown();
+        geodesy::ResetDatumState();
+    }
+    static void ChooseDestination(const char* code) {
+        geodesy::Datums().DestCode = code;
+        geodesy::Datums().DestIndex = geodesy::DatumIndex(code);
+        ASSERT_NE(geodesy::Datums().DestIndex, 0) << code;
+    }
+    // A left click on the shown region map at (lat, lon); the record it added.
+    document::Record ClickAt(double lat, double lon) {
+        maps::SelectRegion(maps::EuropeRow(4), host.programFolder);
+        maps::Map map(host);
+        map.rad->setText(QStringLiteral(" 3"));
+        map.show();
+        QApplication::processEvents();
+        const maps::PlanePoint pt = maps::ProjectDegrees(maps::Maps().projection, lat, lon);
+        const QPoint pixel = map.canvas().toPixel(pt.x, pt.y).toPoint();
+        QTest::mouseClick(map.Picture1, Qt::LeftButton, {}, pixel);
+        prompter.expect(testing_support::AnswerWith(platform::Answer::Yes));
+        map.reject();
+        EXPECT_EQ(RowCount(), 1);
+        return OnlyRow();
+    }
+    static document::Record OnlyRow() {
+        document::RecordSet clone = document::Data1().recordset().clone();
+        clone.moveLast();
+        return clone.current();
+    }
+    static void Recompute(const char* code) {
+        ChooseDestination(code);
+        app::RecomputeWholeTable();
+    }
+
+    testing_support::TempSettings store_;
+};
+
+// A point clicked with WGS84 as the destination datum is a WGS84 position: it moves to its ED50
+// place when the destination becomes EUR-M, and comes back exactly.
+TEST_F(MapDatumTest, ClickedPointCarriesTheDestinationDatum) {
+    ChooseDestination("WGS84");
+    const document::Record clicked = ClickAt(52.1, 5.3);
+    EXPECT_EQ(clicked.DATUM, QStringLiteral("WGS84"));
+    ASSERT_TRUE(clicked.LATITUDE && clicked.LONGITUDE);
+    EXPECT_NEAR(*clicked.LATITUDE, 52.1, 0.05);
+    EXPECT_NEAR(*clicked.LONGITUDE, 5.3, 0.05);
+
+    Recompute("EUR-M");
+    // PROJ's WGS84 -> ED50 (International 1924, WGS84 = ED50 + (-87, -98, -121) m).
+    const testref::ProjGrid toEd50("+proj=longlat +ellps=WGS84 +towgs84=0,0,0 +type=crs",
+                                   "+proj=longlat +ellps=intl +towgs84=-87,-98,-121 +type=crs");
+    ASSERT_TRUE(toEd50.valid());
+    double edLon = 0;
+    double edLat = 0;
+    toEd50.forward(*clicked.LATITUDE, *clicked.LONGITUDE, edLon, edLat);
+    const document::Record inEd50 = OnlyRow();
+    EXPECT_LT(testref::GroundMetres(*inEd50.LATITUDE - edLat, *inEd50.LONGITUDE - edLon, edLat),
+              1.5);
+
+    Recompute("WGS84");
+    const document::Record back = OnlyRow();
+    EXPECT_EQ(back.LATITUDE, clicked.LATITUDE);
+    EXPECT_EQ(back.LONGITUDE, clicked.LONGITUDE);
+}
+
+// With the default destination EUR-M the clicked point is an EUR-M position, as before.
+TEST_F(MapDatumTest, ClickedPointWithTheDefaultDestinationIsEurM) {
+    ChooseDestination("EUR-M");
+    EXPECT_EQ(ClickAt(52.1, 5.3).DATUM, QStringLiteral("EUR-M"));
 }
 
 } // namespace
