@@ -102,7 +102,7 @@ class LineBlock {
 public:
     LineBlock(const std::vector<ExportColumn>& columns, QByteArray separator)
         : separator_(std::move(separator)),
-          lambert_(!columns.empty() && columns.front().field == ExportField::X), block_(false) {
+          lambert_(!columns.empty() && columns.front().field == ExportField::X) {
         for (std::size_t i = lambert_ ? 2 : 0; i < columns.size(); ++i) {
             rest_.push_back({columns[i].field, i > 0});
         }
