@@ -4,11 +4,16 @@
 #include "../editor/EditorReference.h"
 #include "ExportReaders.h"
 #include "app/Form1.h"
+#include "app/RecordGridView.h"
+#include "app/RecordTableModel.h"
 #include "exchange/OptionsExport.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 namespace export_test {
@@ -154,6 +159,59 @@ TEST_F(ExportMenuTest, EveryExportGivesTheLambertCoordinatesOfARecordWithoutADat
         }
     }
     EXPECT_EQ(found, 1);
+}
+
+// A comment pasted into a grid cell with a line break: every text export writes the record on one
+// line, the line break a blank as in the saved file.
+TEST_F(ExportMenuTest, ALineBreakPastedIntoACellKeepsTheRecordOnOneLine) {
+    ASSERT_TRUE(Load());
+    OpenFixture();
+    form_->show();
+    QApplication::processEvents();
+    const int records = document::Data1().recordset().recordCount();
+    const int comment = static_cast<int>(app::kGridFields.size()) - 1;
+    ASSERT_STREQ(app::kGridFields[static_cast<std::size_t>(comment)], "COMMENT");
+
+    QTableView* grid = form_->TDBGrid1;
+    const QModelIndex cell = form_->model->index(0, comment);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    const QString pasted = QStringLiteral("first\r\nsecond\nthird");
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the cell once the event loop runs.
+    for (QDeadlineTimer deadline(10000);
+         form_->model->data(cell).toString() != pasted && !deadline.hasExpired();) {
+        QApplication::processEvents();
+    }
+    // The document holds the line breaks; the save and the exports turn them into blanks.
+    document::RecordSet shown = document::Data1().recordset().clone();
+    shown.moveFirst();
+    ASSERT_EQ(shown.current().COMMENT, pasted);
+
+    const struct {
+        int mode;
+        const char* delimiter; // one the csv reader splits the values at
+    } layouts[] = {{0, "\x01"}, {1, ","}, {2, "\t"}, {3, "\x01"}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.mode);
+        const QString file = path(QStringLiteral("lines%1.txt").arg(layout.mode));
+        {
+            ScriptedPrompter prompter;
+            prompter.expect(SaveAs(file));
+            OptionsConfirmer confirmer;
+            form_->MnuExpAsciiMode[layout.mode]->trigger();
+        }
+        const std::vector<QStringList> rows = ReadCsv(file, layout.delimiter);
+        ASSERT_EQ(static_cast<int>(rows.size()), records + 1);
+        EXPECT_EQ(rows[1].size(), rows[0].size());
+        EXPECT_TRUE(rows[1].last().endsWith("first second third")) << rows[1].last().toStdString();
+    }
 }
 
 } // namespace
