@@ -19,6 +19,7 @@
 namespace export_test {
 namespace {
 
+using testing_support::AnswerWith;
 using testing_support::SaveAs;
 using testing_support::ScriptedPrompter;
 
@@ -159,6 +160,62 @@ TEST_F(ExportMenuTest, EveryExportGivesTheLambertCoordinatesOfARecordWithoutADat
         }
     }
     EXPECT_EQ(found, 1);
+}
+
+// An export named without an extension gets its format's, which its reader reads back; the name
+// as typed is not written. A file of the completed name brings the replace question.
+TEST_F(ExportMenuTest, AnExportNamedWithoutAnExtensionGetsItsFormats) {
+    ASSERT_TRUE(Load());
+    OpenFixture();
+    const int records = document::Data1().recordset().recordCount();
+    struct Entry {
+        const char* label;
+        QAction* action;
+        const char* extension;
+        std::function<int(const QString&)> rows; // the records its reader finds
+    };
+    std::vector<Entry> entries{{"text", form_->MnuExpAsciiMode[2], "txt", [](const QString& file) {
+                                    return static_cast<int>(ReadCsv(file, "\t").size()) - 1;
+                                }}};
+    for (const TableEntry& entry : kTableEntries) {
+        entries.push_back({entry.label, form_->MnuExpDB[entry.index], entry.extension,
+                           [read = entry.read](const QString& file) {
+                               return static_cast<int>(read(file).rows.size());
+                           }});
+    }
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.label);
+        const QString folder = path(QString::fromLatin1(entry.label));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString typed = QDir(folder).filePath("survey");
+        const QString file = typed + "." + entry.extension;
+        {
+            ScriptedPrompter prompter;
+            prompter.expect(SaveAs(typed));
+            OptionsConfirmer confirmer;
+            entry.action->trigger();
+            EXPECT_TRUE(prompter.messages().empty());
+        }
+        EXPECT_FALSE(QFile::exists(typed));
+        ASSERT_TRUE(QFile::exists(file));
+        EXPECT_EQ(entry.rows(file), records);
+        if (QString::fromLatin1(entry.label) == "SQLite") {
+            EXPECT_EQ(ReadSqlite(file).tables, QStringList{"survey"});
+        }
+
+        const QByteArray before = FileBytes(file);
+        {
+            ScriptedPrompter prompter;
+            prompter.expect(SaveAs(typed));
+            prompter.expect(AnswerWith(platform::Answer::Cancel));
+            OptionsConfirmer confirmer;
+            entry.action->trigger();
+            ASSERT_EQ(prompter.messages().size(), 1U);
+            EXPECT_EQ(prompter.messages()[0].text, platform::ResText(500));
+        }
+        EXPECT_EQ(FileBytes(file), before);
+        EXPECT_FALSE(QFile::exists(typed));
+    }
 }
 
 // A comment pasted into a grid cell with a line break: every text export writes the record on one
