@@ -2,7 +2,7 @@
 
 #include "common/Numeric.h"
 #include "platform/DialogFolders.h"
-#include "platform/Prompter.h"
+#include "platform/FormatSaveDialog.h"
 #include "platform/Settings.h"
 
 #include <cmath>
@@ -106,7 +106,7 @@ QString AskOutputFile(const QString& filter) {
     request.confirmOverwrite = true;
     request.folder = platform::GetSetting(QStringLiteral("DOVAZOV"), QStringLiteral("Paths"),
                                           QStringLiteral("Data"), platform::DocumentsFolder());
-    return platform::CurrentPrompter().saveFile(request);
+    return platform::SaveFileOfFormat(request);
 }
 
 } // namespace cartography

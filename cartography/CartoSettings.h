@@ -37,7 +37,8 @@ void SaveLayerFolderSetting(const QString& folder);
 
 // The save dialog of the EPS file and the bitmap: `filter` in the dialog's "name|pattern" form,
 // asking before an existing file is replaced, opening in "Paths"/"Data" (default the user's
-// documents folder), which it reads and never writes. "" when cancelled.
+// documents folder), which it reads and never writes. A name without an extension gets that of
+// the filter's first pattern (platform::SaveFileOfFormat). "" when cancelled.
 QString AskOutputFile(const QString& filter);
 
 // The folder part of a path, up to and including its last separator ("\" or "/"); "" without one.

@@ -188,23 +188,20 @@ std::vector<CellValue> TableRow(const std::vector<ExportColumn>& columns,
     row.reserve(columns.size());
     std::optional<std::array<std::int32_t, 2>> xy;
     bool xyDone = false;
-    const auto lambert = [&]() -> const std::optional<std::array<std::int32_t, 2>>& {
+    const auto lambert = [&](int axis) -> CellValue {
         if (!xyDone) {
             xyDone = true;
-            // A row without a datum has no entered position to carry over.
-            if (!TextOf(record.DATUM).isEmpty()) {
-                xy = Lambert72Of(record);
-            }
+            xy = Lambert72Of(record);
         }
-        return xy;
+        return xy ? CellValue((*xy)[static_cast<std::size_t>(axis)]) : CellValue(std::monostate{});
     };
     for (const ExportColumn& column : columns) {
         switch (column.field) {
         case ExportField::X:
-            row.emplace_back(lambert() ? (*lambert())[0] : 0);
+            row.push_back(lambert(0));
             break;
         case ExportField::Y:
-            row.emplace_back(lambert() ? (*lambert())[1] : 0);
+            row.push_back(lambert(1));
             break;
         case ExportField::Period:
             row.emplace_back(record.PERIOD ? QString::number(*record.PERIOD) : QString());

@@ -67,7 +67,8 @@ std::vector<ExportColumn> TextColumns(const ExportChoice& choice);
 // The columns of a database table, in their order; "Memo" always comes last.
 std::vector<ExportColumn> TableColumns(const ExportChoice& choice);
 
-using CellValue = std::variant<std::int32_t, float, QString>;
+// A cell of a database row; std::monostate leaves the cell empty (Null where the target has one).
+using CellValue = std::variant<std::int32_t, float, QString, std::monostate>;
 
 // Lambert 72 easting and northing of a stored position, in whole metres with halves to the even
 // one. The stored position is in the destination datum, so it is shifted from there to "BEL72".
@@ -80,8 +81,9 @@ void Lambert72OfBlock(std::span<const std::optional<std::array<float, 2>>> posit
                       std::vector<std::optional<std::array<std::int32_t, 2>>>& out);
 
 // The values of a record for the database columns: Nulls become 0 or an empty text, the texts of
-// DATE, SEX and COMMENT are trimmed, "Memo" is `memo`. Rows without a datum or a position get 0
-// for X and Y.
+// DATE, SEX and COMMENT are trimmed, "Memo" is `memo`. X and Y come from the stored position, as
+// in the text export, whatever the record's datum; they are empty cells for a record without
+// Lambert 72 coordinates (see Lambert72Of).
 std::vector<CellValue> TableRow(const std::vector<ExportColumn>& columns,
                                 const document::Record& record, const QString& memo);
 

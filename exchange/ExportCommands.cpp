@@ -4,9 +4,8 @@
 #include "document/RecordSet.h"
 #include "exchange/ExportText.h"
 #include "exchange/OptionsExport.h"
+#include "platform/FormatSaveDialog.h"
 #include "platform/ProgramSettings.h"
-#include "platform/Prompter.h"
-#include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
 
 #include <QFileInfo>
@@ -22,7 +21,7 @@ QString ChooseExportFile(const QString& filter,
         request.fileName = QString();
         // The question below covers the companion files too; the dialog's own would not.
         request.confirmOverwrite = false;
-        const QString path = platform::CurrentPrompter().saveFile(request);
+        const QString path = platform::SaveFileOfFormat(request);
         if (path.isEmpty()) {
             return {};
         }
@@ -36,9 +35,7 @@ QString ChooseExportFile(const QString& filter,
         if (!exists) {
             return path;
         }
-        platform::BeepUnlessSilent();
-        switch (platform::MsgBox(platform::ResText(500), platform::Buttons::YesNoCancel,
-                                 platform::Icon::Exclamation)) {
+        switch (platform::AskReplace()) {
         case platform::Answer::Yes:
             return path;
         case platform::Answer::No:

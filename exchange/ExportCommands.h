@@ -17,7 +17,8 @@ class RecordSet;
 
 namespace exchange {
 
-// Asks for the file of an export: the save dialog with `filter` and an empty file name; `check`
+// Asks for the file of an export: the save dialog with `filter` and an empty file name, the
+// filter's extension added to a name without one (platform::SaveFileOfFormat); `check`
 // (when given) refuses a path by throwing, before anything is asked or replaced; when any of the
 // files `filesOf` names exists, the replace question (Yes goes on, No shows the dialog again,
 // Cancel ends). Empty when the user cancelled.

@@ -171,10 +171,12 @@ public:
         putNumber(record, i, SingleText(value));
     }
 
-    // X and Y, 0 and 0 for a record without them.
+    // X and Y; left blank, which reads as no value, for a record without them.
     void putLambert(qsizetype record, const std::optional<std::array<std::int32_t, 2>>& xy) {
-        putWhole(record, 0, xy ? (*xy)[0] : 0);
-        putWhole(record, 1, xy ? (*xy)[1] : 0);
+        if (xy) {
+            putWhole(record, 0, (*xy)[0]);
+            putWhole(record, 1, (*xy)[1]);
+        }
     }
 
     void commit() override {
@@ -230,8 +232,12 @@ private:
         return bytes;
     }
 
-    // Lays a field out: texts left-aligned and numbers right-aligned in the field's width.
+    // Lays a field out: texts left-aligned and numbers right-aligned in the field's width; an
+    // empty cell stays blank.
     void putCell(qsizetype record, std::size_t i, const CellValue& value) {
+        if (std::holds_alternative<std::monostate>(value)) {
+            return;
+        }
         if (const auto* number = std::get_if<std::int32_t>(&value)) {
             putNumber(record, i, QByteArray::number(*number));
         } else if (const auto* single = std::get_if<float>(&value)) {

@@ -119,9 +119,9 @@ public:
                 putNumber(record, i, static_cast<double>(*number));
             } else if (const auto* single = std::get_if<float>(&row[i])) {
                 putNumber(record, i, SingleAsDouble(*single));
-            } else {
+            } else if (const auto* text = std::get_if<QString>(&row[i])) {
                 text_.resize(0);
-                platform::AppendWindows1252(text_, std::get<QString>(row[i]));
+                platform::AppendWindows1252(text_, *text);
                 putText(record, i, text_);
             }
         }
@@ -155,10 +155,12 @@ public:
     void putWhole(qsizetype record, std::size_t i, std::int32_t value) {
         putNumber(record, i, value);
     }
-    // X and Y, 0 and 0 for a record without them.
+    // X and Y; left as NULs, a Number field's Null, for a record without them.
     void putLambert(qsizetype record, const std::optional<std::array<std::int32_t, 2>>& xy) {
-        putNumber(record, 0, xy ? (*xy)[0] : 0);
-        putNumber(record, 1, xy ? (*xy)[1] : 0);
+        if (xy) {
+            putNumber(record, 0, (*xy)[0]);
+            putNumber(record, 1, (*xy)[1]);
+        }
     }
     // The memo, kept as text: refused when longer than its field.
     void putMemo(qsizetype record, std::size_t i, const QString& memo) {

@@ -80,8 +80,10 @@ public:
                     insert_->bind(index, *number);
                 } else if (const auto* single = std::get_if<float>(&row[i])) {
                     insert_->bind(index, SingleAsDouble(*single));
+                } else if (const auto* text = std::get_if<QString>(&row[i])) {
+                    insert_->bind(index, text->toStdString());
                 } else {
-                    insert_->bind(index, std::get<QString>(row[i]).toStdString());
+                    insert_->bind(index); // Null
                 }
             }
             insert_->exec();

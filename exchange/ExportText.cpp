@@ -1,6 +1,7 @@
 #include "exchange/ExportText.h"
 
 #include "document/ColumnStream.h"
+#include "document/DistributionFormat.h"
 #include "document/RecordSet.h"
 #include "exchange/ImportText.h"
 #include "exchange/StreamedFields.h"
@@ -36,16 +37,24 @@ void AppendFiveDigits(QByteArray& out, std::int32_t value) {
     out.append(digits, end - digits);
 }
 
-// A text of the table (UTF-8) in the file's code page; ASCII, nearly every text, as it is.
+// ASCII without a line break: a text that goes into the file as it is.
+bool IsPlainLine(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\r' && c != '\n';
+    });
+}
+
+// A text of the table (UTF-8) in the file's code page, kept on the record's line by the save's
+// rule (a line break becomes a blank); plain ASCII, nearly every text, as it is.
 void AppendText(QByteArray& out, std::optional<std::string_view> text) {
     if (!text) {
         return;
     }
-    if (IsAscii(*text)) {
+    if (IsPlainLine(*text)) {
         out.append(text->data(), static_cast<qsizetype>(text->size()));
     } else {
-        platform::AppendWindows1252(
-            out, QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+        platform::AppendWindows1252(out, document::deg::SingleLine(QString::fromUtf8(
+                                             text->data(), static_cast<qsizetype>(text->size()))));
     }
 }
 
@@ -102,7 +111,7 @@ class LineBlock {
 public:
     LineBlock(const std::vector<ExportColumn>& columns, QByteArray separator)
         : separator_(std::move(separator)),
-          lambert_(!columns.empty() && columns.front().field == ExportField::X), block_(false) {
+          lambert_(!columns.empty() && columns.front().field == ExportField::X) {
         for (std::size_t i = lambert_ ? 2 : 0; i < columns.size(); ++i) {
             rest_.push_back({columns[i].field, i > 0});
         }

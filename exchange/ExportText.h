@@ -1,8 +1,9 @@
 #pragma once
 
 // The text export: a header line of column words, then one line per record, Windows-1252 with
-// CR LF. Values are written as they are, unquoted: a comment keeps its commas and line breaks,
-// as the readers of these files expect the plain layout.
+// CR LF. Values are written unquoted, as the readers of these files expect the plain layout: a
+// comment keeps its commas, and a line break in a value becomes a blank, as in the saved file, so
+// that each record stays on its line.
 
 #include "document/Record.h"
 #include "exchange/ExportColumns.h"

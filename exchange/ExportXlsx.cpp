@@ -64,8 +64,8 @@ public:
                 book_.integer(column, *number);
             } else if (const auto* single = std::get_if<float>(&row[i])) {
                 book_.single(column, *single);
-            } else {
-                utf8_ = std::get<QString>(row[i]).toUtf8();
+            } else if (const auto* text = std::get_if<QString>(&row[i])) {
+                utf8_ = text->toUtf8();
                 book_.text(column, std::string_view(utf8_.constData(),
                                                     static_cast<std::size_t>(utf8_.size())));
             }
@@ -157,9 +157,11 @@ public:
                 switch (columns_[i].field) {
                 case ExportField::X:
                 case ExportField::Y:
-                    book_.integer(column,
-                                  xy_[r] ? (*xy_[r])[columns_[i].field == ExportField::X ? 0 : 1]
-                                         : 0);
+                    // A record without Lambert 72 coordinates leaves both cells empty.
+                    if (xy_[r]) {
+                        book_.integer(column,
+                                      (*xy_[r])[columns_[i].field == ExportField::X ? 0 : 1]);
+                    }
                     break;
                 case ExportField::Latitude:
                 case ExportField::Longitude:

@@ -30,8 +30,7 @@ std::string_view TrimmedAscii(std::string_view text) {
 } // namespace
 
 std::optional<std::array<float, 2>> StoredPosition(sqlite3_stmt* row) {
-    const std::optional<std::string_view> datum = document::ColumnText(row, kDatum);
-    if (datum && !datum->empty() && !IsNull(row, kLatitude) && !IsNull(row, kLongitude)) {
+    if (!IsNull(row, kLatitude) && !IsNull(row, kLongitude)) {
         return std::array<float, 2>{SingleOf(row, kLatitude), SingleOf(row, kLongitude)};
     }
     return std::nullopt;
@@ -109,20 +108,13 @@ float TableCells::single(std::size_t i) const {
     return SingleOrZero(row_, columns_[i].field == ExportField::Latitude ? kLatitude : kLongitude);
 }
 
-Lambert72Block::Lambert72Block(bool needsDatum) : needsDatum_(needsDatum) {
+Lambert72Block::Lambert72Block() {
     positions_.reserve(kBlockRows);
     at_.reserve(kBlockRows);
 }
 
 bool Lambert72Block::add(sqlite3_stmt* row, qsizetype at) {
-    if (needsDatum_) {
-        positions_.push_back(StoredPosition(row));
-    } else if (!IsNull(row, kLatitude) && !IsNull(row, kLongitude)) {
-        positions_.push_back(
-            std::array<float, 2>{SingleOf(row, kLatitude), SingleOf(row, kLongitude)});
-    } else {
-        positions_.emplace_back();
-    }
+    positions_.push_back(StoredPosition(row));
     at_.push_back(at);
     return at_.size() == kBlockRows;
 }

@@ -77,7 +77,7 @@ inline bool IsAscii(std::string_view text) {
 }
 
 // The stored position of the current row as the Lambert 72 columns take it: nothing for a row
-// without a datum (it has no entered position to carry over) or without a position.
+// without a position.
 std::optional<std::array<float, 2>> StoredPosition(sqlite3_stmt* row);
 
 // The table column that holds a text field (DATUM, ORIGINAL, DATE, SEX, COMMENT).
@@ -128,8 +128,7 @@ private:
 // with where its X and Y go, until a block of them goes through the batch conversions.
 class Lambert72Block {
 public:
-    // `needsDatum`: a record without a datum has no entered position to carry over (TableRow).
-    explicit Lambert72Block(bool needsDatum);
+    Lambert72Block();
 
     // Takes the position of the current record; `at` is where its X and Y go. True when the
     // block is full.
@@ -148,7 +147,6 @@ public:
     }
 
 private:
-    bool needsDatum_;
     std::vector<std::optional<std::array<float, 2>>> positions_;
     std::vector<qsizetype> at_;
     std::vector<std::optional<std::array<std::int32_t, 2>>> xy_;
@@ -159,14 +157,14 @@ private:
 // columns, the records of a block wait in the table's buffer until the block's conversion fills in
 // their X and Y. `Table` lays each field out where newRecord() put the record:
 // putSingle (Latitude, Longitude), putWhole (N1, N2), putText (the texts), putMemo (the same
-// memo on every record), putLambert (X and Y); then rowDone(), and flushIfFull() when no record
-// waits.
+// memo on every record), putLambert (X and Y, or empty cells for nothing); then rowDone(), and
+// flushIfFull() when no record waits.
 template <typename Table>
 std::int64_t WriteStreamedRecords(Table& table, const document::RecordSet& records,
                                   const std::vector<ExportColumn>& columns, const QString& memo) {
     const bool lambert = !columns.empty() && columns.front().field == ExportField::X;
     TableCells cells(columns);
-    Lambert72Block block(true);
+    Lambert72Block block;
     const auto finish = [&] {
         if (!block.empty()) {
             block.finish(

@@ -8,6 +8,7 @@
 #include "cartography/frmCarte.h"
 #include "cartography/frmCartesOptions.h"
 #include "platform/Settings.h"
+#include "platform/StringTable.h"
 #include "platform/widgets/ScreenFit.h"
 
 #include <QAction>
@@ -597,6 +598,59 @@ TEST_F(WindowTest, OptionsDialogAppliesOnlyAtOk) {
     ASSERT_EQ(options.LayerCount(), 2);
     EXPECT_EQ(options.Couche(1), std::optional<std::string>("b.zeb"));
     EXPECT_EQ(options.Couche(2), std::optional<std::string>("a.zeb"));
+}
+
+} // namespace
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The picture and the EPS file named without an extension get theirs. The dialog asked about
+// replacing the name typed, so a file of the completed name brings the question again.
+TEST_F(WindowTest, PictureAndEpsNamedWithoutAnExtensionGetTheirs) {
+    using platform::Answer;
+    using testing_support::AnswerWith;
+    using testing_support::SaveAs;
+    const auto window = Open(); // the world map, which has an EPS base
+    prompter.expect(SaveAs(Path("map")));
+    window->button(QStringLiteral("save"))->trigger();
+    EXPECT_TRUE(FileBytes(Path("map.bmp")).startsWith("BM"));
+    prompter.expect(SaveAs(Path("map")));
+    prompter.expect(AnswerWith(Answer::Ok)); // the file was written
+    window->mnuEPS[0]->trigger();
+    EXPECT_TRUE(FileBytes(Path("map.eps")).startsWith("%!PS-Adobe"));
+    EXPECT_FALSE(QFile::exists(Path("map")));
+    EXPECT_TRUE(prompter.messages().back().text.contains(Path("map.eps")))
+        << prompter.messages().back().text.toStdString();
+
+    // No shows the dialog again with an empty name; Cancel ends and keeps the file.
+    {
+        QFile old(Path("map.bmp"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const std::size_t asked = prompter.messages().size();
+    prompter.expect(SaveAs(Path("map")));
+    prompter.expect(AnswerWith(Answer::No));
+    prompter.expect(SaveAs(Path("map")));
+    prompter.expect(AnswerWith(Answer::Cancel));
+    window->button(QStringLiteral("save"))->trigger();
+    ASSERT_EQ(prompter.messages().size(), asked + 2);
+    EXPECT_EQ(prompter.messages()[asked].text, platform::ResText(500));
+    EXPECT_EQ(prompter.messages()[asked].buttons, platform::Buttons::YesNoCancel);
+    EXPECT_TRUE(prompter.fileDialogs().back().fileName.isEmpty());
+    EXPECT_EQ(FileBytes(Path("map.bmp")), "old");
+    // Yes replaces it.
+    prompter.expect(SaveAs(Path("map")));
+    prompter.expect(AnswerWith(Answer::Yes));
+    window->button(QStringLiteral("save"))->trigger();
+    EXPECT_TRUE(FileBytes(Path("map.bmp")).startsWith("BM"));
+    EXPECT_EQ(prompter.pending(), 0U);
+    window->reject();
 }
 
 } // namespace

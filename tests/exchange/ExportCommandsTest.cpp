@@ -94,16 +94,32 @@ TEST_F(ExportCommandsTest, NoAsksForAnotherFileAndYesReplacesTheTableWithItsMemo
     EXPECT_EQ(table.rows[1].back().toString(), "t / c");
 }
 
-TEST_F(ExportCommandsTest, AFileNameWithoutAPointIsRefusedBeforeAnythingIsAskedOrReplaced) {
-    WriteFile(target("sites"), "keep me");
+TEST_F(ExportCommandsTest, AFileNameThatNamesNoTableIsRefusedBeforeAnythingIsAskedOrReplaced) {
+    WriteFile(target(".sqlite"), "keep me");
     ScriptedPrompter prompter;
-    prompter.expect(SaveAs(target("sites")));
+    prompter.expect(SaveAs(target(".sqlite")));
     const auto error = Caught(
         [&] { exchange::ExportDatabase(ExportTarget::Sqlite, Shown("DOVAZOV"), {}, "t / c"); });
     EXPECT_EQ(error.number, common::kInvalidCall);
-    EXPECT_TRUE(error.description.contains(target("sites"))) << error.description.toStdString();
+    EXPECT_TRUE(error.description.contains(target(".sqlite"))) << error.description.toStdString();
     EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(ReadFile(target(".sqlite")), "keep me");
+}
+
+// A name without a point gets the target's extension; for the two DBF targets, the question
+// covers the memo file of the completed name too.
+TEST_F(ExportCommandsTest, AFileNameWithoutAPointGetsTheTargetsExtension) {
+    WriteFile(target("sites"), "keep me");
+    WriteFile(target("sites.dbt"), "old memo");
+    ScriptedPrompter prompter;
+    prompter.expect(SaveAs(target("sites")));
+    prompter.expect(AnswerWith(platform::Answer::Yes));
+    exchange::ExportDatabase(ExportTarget::DBase, Shown("DOVAZOV"), {}, "t / c");
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text, "Le fichier existe déjà!  Remplacer?");
     EXPECT_EQ(ReadFile(target("sites")), "keep me");
+    EXPECT_EQ(written(), (QStringList{"sites", "sites.dbf", "sites.dbt"}));
+    EXPECT_EQ(ReadDbf(target("sites.dbf")).rows.size(), 2U);
 }
 
 TEST_F(ExportCommandsTest, ATableNameIsAnIdentifierNotSql) {

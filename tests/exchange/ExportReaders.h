@@ -238,6 +238,29 @@ inline ReadTable ReadSqlite(const QString& path) {
     return table;
 }
 
+// Python's csv reader over a text export (Windows-1252) whose values `delimiter` separates, read as
+// written, without quoting: every row as a list of its values, the header first.
+inline std::vector<QStringList> ReadCsv(const QString& path, const QString& delimiter) {
+    const QString script =
+        QStringLiteral("import sys, csv, json\n"
+                       "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                       "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], "
+                       "quoting=csv.QUOTE_NONE))))\n");
+    const QJsonArray rows =
+        QJsonDocument::fromJson(RunTool(QStringLiteral("/usr/bin/python3"),
+                                        {QStringLiteral("-c"), script, path, delimiter}))
+            .array();
+    std::vector<QStringList> out;
+    for (const QJsonValue& row : rows) {
+        QStringList values;
+        for (const QJsonValue& value : row.toArray()) {
+            values << value.toString();
+        }
+        out.push_back(values);
+    }
+    return out;
+}
+
 // pxlib's reader.
 inline ReadTable ReadParadox(const QString& path) {
     ReadTable table;
@@ -280,11 +303,11 @@ inline ReadTable ReadParadox(const QString& path) {
             if (fields[i].px_ftype == pxfLong) {
                 long value = 0;
                 const bool set = PX_get_data_long(doc, at, length, &value) > 0;
-                row.emplace_back(set ? static_cast<double>(value) : 0.0);
+                row.emplace_back(set ? QVariant(static_cast<double>(value)) : QVariant(QString()));
             } else if (fields[i].px_ftype == pxfNumber) {
                 double value = 0;
                 const bool set = PX_get_data_double(doc, at, length, &value) > 0;
-                row.emplace_back(set ? value : 0.0);
+                row.emplace_back(set ? QVariant(value) : QVariant(QString()));
             } else {
                 char* value = nullptr;
                 const bool set = PX_get_data_alpha(doc, at, length, &value) > 0;

@@ -123,9 +123,11 @@ std::array<double, 2> ProjLambert(float lat, float lon) {
 
 class ExportTargetsTest : public ExportTest {
 protected:
-    // The document: four shown records in the filter's order (the last added first), one left
+    // The document: five shown records in the filter's order (the last added first), one left
     // out by the filter.
     void AddDocument() {
+        Add({5, 51.0F, 5.0F, 0, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+             std::nullopt});
         Add({2, -33.5F, 151.25F, 3, 0, "M", "EUR-M", "deg -33.5 151.25", " 2001/5/17",
              "  " + Comment150() + " "});
         Add({});
@@ -139,7 +141,7 @@ protected:
     }
 
     // What each shown record must read as, by column name; X and y hold the position to project,
-    // or nothing for 0.
+    // or nothing for empty cells.
     struct ExpectedRow {
         std::map<QString, QVariant> values;
         std::optional<std::array<float, 2>> position;
@@ -157,14 +159,16 @@ protected:
         return {
             {row("4", 50.8F, 4.35F, 1, 2, "BEL72", "lmb 150000 170000", "1999/01/02", "F", "a,b"),
              std::array<float, 2>{50.8F, 4.35F}},
-            // No position: 0 for X and y.
+            // No position: X and y empty.
             {row("1", 999, 999, -7, 12345678, "BEL72", "lmb 150000 170000", "", "", ""),
              std::nullopt},
-            // Nulls: 0 and empty texts.
+            // Nulls: 0 and empty texts, X and y empty.
             {row("", 0, 0, 0, 0, "", "", "", "", ""), std::nullopt},
             {row("2", -33.5F, 151.25F, 3, 0, "EUR-M", "deg -33.5 151.25", "2001/5/17", "M",
                  Comment150()),
              std::array<float, 2>{-33.5F, 151.25F}},
+            // A position without a datum has its X and y like any other.
+            {row("5", 51.0F, 5.0F, 0, 0, "", "", "", "", ""), std::array<float, 2>{51.0F, 5.0F}},
         };
     }
 };
@@ -241,14 +245,15 @@ TEST_F(ExportTargetsTest, EveryTargetHoldsTheShownRecordsWithTheirNamesTypesSize
                     const QVariant& got = table.rows[r][c];
                     SCOPED_TRACE("row " + std::to_string(r) + " column " + name.toStdString());
                     if (name == "X" || name == "y") {
-                        double want = 0;
-                        if (expected[r].position) {
-                            const auto xy =
-                                ProjLambert((*expected[r].position)[0], (*expected[r].position)[1]);
-                            want = name == "X" ? xy[0] : xy[1];
+                        if (!expected[r].position) {
+                            EXPECT_EQ(got, QVariant(QString())) << got.toString().toStdString();
+                            continue;
                         }
+                        const auto xy =
+                            ProjLambert((*expected[r].position)[0], (*expected[r].position)[1]);
+                        ASSERT_EQ(got.typeId(), QMetaType::Double) << got.toString().toStdString();
                         EXPECT_EQ(got.toDouble(), std::round(got.toDouble()));
-                        EXPECT_NEAR(got.toDouble(), want, 0.51);
+                        EXPECT_NEAR(got.toDouble(), name == "X" ? xy[0] : xy[1], 0.51);
                         continue;
                     }
                     const QVariant want = expected[r].values.at(name);
@@ -274,7 +279,7 @@ TEST_F(ExportTargetsTest, DbfHeadersAreThoseShapelibReads) {
         exchange::WriteTableExport(target, file, shown, EverythingWithLambert(),
                                    exchange::MemoText(kTitle, kComment));
         const ShapelibHeader header = ReadDbfHeader(file);
-        EXPECT_EQ(header.records, 4);
+        EXPECT_EQ(header.records, 5);
         ASSERT_EQ(header.columns.size(), kAllColumns.size());
         for (std::size_t c = 0; c < kAllColumns.size(); ++c) {
             EXPECT_EQ(header.columns[c], DbfType(kAllColumns[c]));
@@ -302,7 +307,7 @@ TEST_F(ExportTargetsTest, ParadoxHeaderIsAVersion3TableThatCountsTheRecordsAndTh
     // Record size: six Number fields, the Alpha fields and the 255 of the memo.
     EXPECT_EQ(le16(0x00), 6 * 8 + 1 + 5 + 24 + 10 + 1 + 150 + 255);
     EXPECT_EQ(head[0x04], 2);  // a table without a primary index
-    EXPECT_EQ(le16(0x06), 4);  // records
+    EXPECT_EQ(le16(0x06), 5);  // records
     EXPECT_EQ(le16(0x21), 13); // fields
     EXPECT_EQ(head[0x39], 3);  // Paradox 3.x
     // Field types from 0x58: Number (6) for X, y, Latitude, Longitude, Number 1 and 2; no Long (4).

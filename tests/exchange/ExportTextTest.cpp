@@ -55,7 +55,7 @@ TEST_F(ExportTextTest, EachLayoutJoinsTheColumnsWithItsSeparator) {
 }
 
 TEST_F(ExportTextTest, EveryColumnWithLambertComesInItsOrderAndNullsAreEmpty) {
-    // A comment with commas and a line break is written as it is, also between commas.
+    // A comment keeps its commas; its line break becomes a blank, as in the saved file.
     Add({4, 50.8F, 4.35F, -12, 123456, "F", "BEL72", "lmb 150000 170000", "1999/01/02",
          " a,b\r\nc é "});
     Add({});
@@ -68,18 +68,18 @@ TEST_F(ExportTextTest, EveryColumnWithLambertComesInItsOrderAndNullsAreEmpty) {
     testref::ProjGrid("EPSG:4313", "EPSG:31370").forward(50.8F, 4.35F, x, y);
     const QByteArray bytes = Export(Shown("DOVAZOV"), choice, 1, path("all.txt"));
     const QList<QByteArray> lines = bytes.split('\n');
-    ASSERT_EQ(lines.size(), 6); // four lines, one of them split by the comment's line break
+    ASSERT_EQ(lines.size(), 5); // four lines
     EXPECT_EQ(lines[0], "X,Y,Periode,Latitude,Longitude,N1,N2,Datum,Coord_Orig,Date,Sex,Comment\r");
     const QList<QByteArray> first = lines[1].split(',');
     EXPECT_NEAR(first[0].toDouble(), x, 0.51);
     EXPECT_NEAR(first[1].toDouble(), y, 0.51);
     EXPECT_EQ(lines[1].mid(first[0].size() + first[1].size() + 2),
-              "4,+50.80000,+004.35000,-00012,123456,BEL72,lmb 150000 170000,1999/01/02,F, a,b\r");
-    EXPECT_EQ(lines[2], "c \xE9 \r");
-    EXPECT_EQ(lines[3], ",,,,,,,,,,,\r");
+              "4,+50.80000,+004.35000,-00012,123456,BEL72,lmb 150000 170000,1999/01/02,F, a,b "
+              "c \xE9 \r");
+    EXPECT_EQ(lines[2], ",,,,,,,,,,,\r");
     // No position: X and Y empty; a Null sex is an empty text.
-    EXPECT_EQ(lines[4], ",,1,+999.00000,+999.00000,00000,00000,EUR-M,utm 31 1 2,,,\r");
-    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[3], ",,1,+999.00000,+999.00000,00000,00000,EUR-M,utm 31 1 2,,,\r");
+    EXPECT_EQ(lines[4], "");
 }
 
 TEST_F(ExportTextTest, PositionsCarryAPointWhateverTheLocale) {

@@ -56,8 +56,8 @@ void WriteWithLibxlsxwriter(const QString& path, const QString& sheet,
             } else if (const auto* single = std::get_if<float>(&value)) {
                 worksheet_write_number(worksheet, row, column, exchange::SingleAsDouble(*single),
                                        nullptr);
-            } else if (const QString& text = std::get<QString>(value); !text.isEmpty()) {
-                worksheet_write_string(worksheet, row, column, text.toUtf8().constData(), nullptr);
+            } else if (const auto* text = std::get_if<QString>(&value); text && !text->isEmpty()) {
+                worksheet_write_string(worksheet, row, column, text->toUtf8().constData(), nullptr);
             }
         }
     }
@@ -127,6 +127,8 @@ const struct {
          {4, 1e-7F, "", "", QString()},
          {5, 0.1F, "", "", QString()},
          {6, 16777216.0F, "", "", QString()},
+         // An empty number cell: X and Y of a record without a position.
+         {std::monostate{}, 0.5F, "", "no X", QString()},
      }},
     // A record of empty cells leaves no row behind.
     {"texts only",
@@ -175,7 +177,8 @@ TEST(ExportXlsxTest, OpenpyxlReadsEveryValueBack) {
         while (rows > 0 && std::all_of(table.rows[rows - 1].begin(), table.rows[rows - 1].end(),
                                        [](const CellValue& v) {
                                            const auto* text = std::get_if<QString>(&v);
-                                           return text && text->isEmpty();
+                                           return std::holds_alternative<std::monostate>(v) ||
+                                                  (text && text->isEmpty());
                                        })) {
             --rows;
         }
@@ -190,8 +193,10 @@ TEST(ExportXlsxTest, OpenpyxlReadsEveryValueBack) {
                 } else if (const auto* single = std::get_if<float>(&want)) {
                     ASSERT_EQ(got.typeId(), QMetaType::Double);
                     EXPECT_EQ(static_cast<float>(got.toDouble()), *single);
+                } else if (const auto* text = std::get_if<QString>(&want)) {
+                    EXPECT_EQ(got.toString(), AsOpenpyxlReadsIt(*text));
                 } else {
-                    EXPECT_EQ(got.toString(), AsOpenpyxlReadsIt(std::get<QString>(want)));
+                    EXPECT_EQ(got, QVariant(QString())); // an empty cell
                 }
             }
         }
