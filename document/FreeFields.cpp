@@ -170,4 +170,16 @@ QString JoinComment(const QStringList& values, const QString& freeText, const QS
     return comment;
 }
 
+QString CommentWithFreeFieldPart(const QString& freeText, int fieldCount, const QString& separator,
+                                 const QStringList& values) {
+    if (fieldCount <= 0) {
+        return freeText;
+    }
+    QStringList part = values.mid(0, fieldCount);
+    while (part.size() < fieldCount) {
+        part.append(QString());
+    }
+    return JoinComment(part, freeText, separator);
+}
+
 } // namespace document

@@ -209,6 +209,55 @@ TEST_F(GpsWaypointImportTest, DateAndAltitudeFromColumns) {
     EXPECT_EQ(*Table().at(1).COMMENT, QLatin1String("///CAMP01 - river"));
 }
 
+// With free fields the free-field part is always written, the altitude in its slot or empty, so
+// that the separators of a description are free text.
+TEST_F(GpsWaypointImportTest, TheFreeFieldPartIsWrittenWheneverTheDocumentHasFreeFields) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> fields;
+        exchange::GarminSource altitude;
+        bool told; // the altitude has no free field to go into
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"no altitude",
+         {"STAT.TOPO,Topo,1", "STAT.ALTI,Alti,2"},
+         exchange::kSourceNone,
+         false,
+         "//CAMP01 - river 01/06/2009"},
+        {"altitude in its slot",
+         {"STAT.TOPO,Topo,1", "STAT.ALTI,Alti,2"},
+         exchange::kSourceFixed,
+         false,
+         "/120/CAMP01 - river 01/06/2009"},
+        {"altitude without a slot",
+         {"HAB,Habitat,3", "ALT,Altitude,5"},
+         exchange::kSourceFixed,
+         true,
+         "//CAMP01 - river 01/06/2009"},
+        {"no free fields", {}, exchange::kSourceNone, false, "CAMP01 - river 01/06/2009"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document::FreeFieldModel model;
+        for (const char* line : c.fields) {
+            document::AddDefinitionLine(model, QLatin1String(line));
+        }
+        WaypointImportInput input = Input();
+        input.freeFields = model.FreeFields;
+        input.settings.AltitudeImport = c.altitude;
+        input.settings.AltitudeFixed = QStringLiteral("120");
+        QStringList cells = Cells(QStringLiteral("N50.5 E4.25"));
+        cells[2] = QStringLiteral("river 01/06/2009");
+        ScriptedPrompter prompter;
+        if (c.told) {
+            prompter.expect(AnswerWith(platform::Answer::Ok));
+        }
+        ASSERT_EQ(exchange::ImportWaypointRecords(input, {cells}), 1);
+        EXPECT_EQ(*Table().back().COMMENT, QString::fromUtf8(c.comment));
+    }
+}
+
 TEST_F(GpsWaypointImportTest, AnAltitudeWithoutItsFreeFieldIsLeftOutOnceTold) {
     WaypointImportInput input = Input();
     input.settings.AltitudeImport = exchange::kSourceFixed;
