@@ -174,6 +174,7 @@ protected:
 
 TEST_F(GpsWaypointImportTest, CheckedWaypointsWithAPositionBecomeRecords) {
     ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok)); // the waypoint without a position
     EXPECT_EQ(exchange::ImportWaypointRecords(
                   Input(), {Cells(QStringLiteral("N50.5 E4.25")), Cells(QString())}),
               1);
@@ -185,6 +186,8 @@ TEST_F(GpsWaypointImportTest, CheckedWaypointsWithAPositionBecomeRecords) {
     EXPECT_EQ(*r.COMMENT, QLatin1String("CAMP01 - river"));
     EXPECT_FLOAT_EQ(*r.LATITUDE, 50.5F);
     EXPECT_EQ(document::Document().FileModified, -1);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_TRUE(prompter.messages()[0].text.endsWith(QLatin1String("\rCAMP01: no position")));
 }
 
 TEST_F(GpsWaypointImportTest, DateAndAltitudeFromColumns) {

@@ -233,4 +233,39 @@ TEST_F(ImportWindowsTest, WaypointTextsLandWholeInTheFreeText) {
     }
 }
 
+// A waypoint file cut inside its last position: the window shows W010 checked without a
+// position. It is left out, and said to be, once the others are in.
+TEST_F(ImportWindowsTest, CheckedWaypointsWithoutAPositionAreNamedOnceImported) {
+    const QByteArray whole = ReadBytes(WaypointFixture());
+    const qsizetype cut = whole.indexOf("N50 16.440 E5");
+    ASSERT_GT(cut, 0);
+    const QString file = WriteFile(QStringLiteral("cut.txt"), whole.left(cut + 6));
+
+    ScriptedPrompter prompter;
+    exchange::frmImportGarmin window(file, 0, {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget& list = *window.LV();
+    ASSERT_EQ(list.topLevelItemCount(), 10);
+    QTreeWidgetItem* last = list.topLevelItem(9);
+    EXPECT_EQ(last->text(1), QLatin1String("W010"));
+    EXPECT_EQ(last->checkState(0), Qt::Checked);
+    EXPECT_EQ(last->text(4), QString());
+    // W009 unticked and ticked again, W008 unticked: the user's choice is not reported.
+    ClickCheckBox(list, list.topLevelItem(8));
+    ClickCheckBox(list, list.topLevelItem(8));
+    ClickCheckBox(list, list.topLevelItem(7));
+    ASSERT_EQ(list.topLevelItem(8)->checkState(0), Qt::Checked);
+    ASSERT_EQ(list.topLevelItem(7)->checkState(0), Qt::Unchecked);
+
+    prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
+    QTest::mouseClick(window.cmdImportGarmin(0), Qt::LeftButton);
+    EXPECT_EQ(RowCount(), 8);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString text = prompter.messages()[0].text;
+    EXPECT_TRUE(text.contains(QLatin1String("W010: no position"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("W008"))) << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1String("no position")), 1) << text.toStdString();
+}
+
 } // namespace
