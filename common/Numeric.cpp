@@ -275,6 +275,10 @@ bool SevenDigits(std::uint32_t mantissa, int power, std::uint32_t& digits, int& 
 } // namespace
 
 double NumericValue(std::string_view text) {
+    return NumberAtStart(text).value_or(0.0);
+}
+
+std::optional<double> NumberAtStart(std::string_view text) {
     std::string s;
     s.reserve(text.size());
     for (char c : text) {
@@ -283,7 +287,7 @@ double NumericValue(std::string_view text) {
         }
     }
     const Scanned scanned = Scan(s, Exponents::EOrD);
-    return scanned.digits ? ValueOf(scanned) : 0.0;
+    return scanned.digits ? std::optional<double>(ValueOf(scanned)) : std::nullopt;
 }
 
 double CommaNumericValue(std::string_view text) {

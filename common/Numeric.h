@@ -17,6 +17,8 @@ inline constexpr std::array<double, 23> kExactPowersOfTen = {
 // optional sign, digits with at most one "." and an optional exponent are read up to the first
 // other character. A text without a number reads as 0. "31U" -> 31, "4,25" -> 4, " - 4 .5" -> -4.5.
 double NumericValue(std::string_view text);
+// The same reading, telling a text that holds no number apart: nothing for it.
+std::optional<double> NumberAtStart(std::string_view text);
 // NumericValue after every "," was turned into ".": a typed decimal comma reads as a point
 // ("0,1" -> 0.1).
 double CommaNumericValue(std::string_view text);

@@ -337,8 +337,12 @@ bool IsEndMarker(QByteArrayView line) {
 }
 
 double ColumnNumber(QByteArrayView text, bool commaIsPoint) {
+    return ColumnNumberAtStart(text, commaIsPoint).value_or(0.0);
+}
+
+std::optional<double> ColumnNumberAtStart(QByteArrayView text, bool commaIsPoint) {
     if (!commaIsPoint || !text.contains(',')) {
-        return common::NumericValue(
+        return common::NumberAtStart(
             std::string_view(text.data(), static_cast<size_t>(text.size())));
     }
     std::string copy(text.data(), static_cast<size_t>(text.size()));
@@ -347,7 +351,11 @@ double ColumnNumber(QByteArrayView text, bool commaIsPoint) {
             c = '.';
         }
     }
-    return common::NumericValue(copy);
+    return common::NumberAtStart(copy);
+}
+
+bool IsPeriodColumn(QByteArrayView period) {
+    return period.size() == 1 && (period[0] == ' ' || (period[0] >= '0' && period[0] <= '9'));
 }
 
 std::optional<QByteArrayView> DatumOfOldName(QByteArrayView datum) {

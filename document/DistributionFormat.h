@@ -115,6 +115,12 @@ bool IsEndMarker(QByteArrayView line);
 // The number a column gives by common::NumericValue (blanks skipped, sign, digits, one point, no
 // number gives 0); `commaIsPoint` turns every "," into "." first (positions).
 double ColumnNumber(QByteArrayView text, bool commaIsPoint);
+// The same reading; nothing for a column that does not begin with a number.
+std::optional<double> ColumnNumberAtStart(QByteArrayView text, bool commaIsPoint);
+
+// Whether column 1 holds a period as the writer writes one: a digit, or a blank for a record
+// without a period.
+bool IsPeriodColumn(QByteArrayView period);
 
 // The datum code an old ellipsoid name of the datum column stands for ("HAYFO" -> "EUR-M"),
 // compared exactly with the text less its trailing blanks; nothing when it is no old name.

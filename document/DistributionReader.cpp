@@ -30,6 +30,9 @@ namespace document {
 
 namespace {
 
+// "This file is not a valid distribution file!"
+constexpr int kStringNotDistributionFile = 504;
+
 void Call(const std::function<void()>& hook) {
     if (hook) {
         hook();
@@ -43,6 +46,19 @@ QString Decoded(const QByteArray& bytes) {
 // A refused merge: told with a critical icon and no beep.
 struct MergeRefused {
     QString message;
+};
+
+// Lines that are not those of a distribution file: the header ends before its last line, or a
+// record line is no record. `line` is the line's number; `field` the column of a record line
+// that holds no value of its kind.
+struct NotDistributionFile {
+    qint64 line = 0;
+    const char* field = nullptr;
+};
+
+// A record line that is no record, found while the line number is not at hand.
+struct NotARecord {
+    const char* field;
 };
 
 // The header of a file, as read before its records.
@@ -63,8 +79,12 @@ struct Header {
 class Lines {
 public:
     explicit Lines(LineSource& source) : source_(source) {}
+    // The next line; a file that ends before a line it must hold is no distribution file.
     QByteArray next() {
         ++number_;
+        if (source_.atEnd()) {
+            throw NotDistributionFile{number_};
+        }
         return source_.readRawLine();
     }
     bool atEnd() { return source_.atEnd(); }
@@ -221,12 +241,17 @@ public:
         field_ = nullptr;
         const deg::RecordLineColumns c = deg::SplitRecordLine(line);
         insert_.reset();
+        // A line whose period or position holds no number is not a record: the file is some
+        // other text, whose lines would all become records at 0, 0.
         field_ = "PERIOD";
+        if (!deg::IsPeriodColumn(c.period)) {
+            throw NotARecord{field_};
+        }
         insert_.bind(1, static_cast<int>(common::ToInt16(deg::ColumnNumber(c.period, false))));
         field_ = "LATITUDE";
-        insert_.bind(2, Single(deg::ColumnNumber(c.latitude, true)));
+        insert_.bind(2, Single(Position(c.latitude)));
         field_ = "LONGITUDE";
-        insert_.bind(3, Single(deg::ColumnNumber(c.longitude, true)));
+        insert_.bind(3, Single(Position(c.longitude)));
         field_ = "N1";
         insert_.bind(4, common::ToInt32(deg::ColumnNumber(c.n1, false)));
         field_ = "N2";
@@ -269,6 +294,14 @@ public:
     const char* field() const { return field_; }
 
 private:
+    double Position(QByteArrayView column) const {
+        const std::optional<double> value = deg::ColumnNumberAtStart(column, true);
+        if (!value) {
+            throw NotARecord{field_};
+        }
+        return *value;
+    }
+
     static double Single(double value) {
         if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
             throw common::AppError(common::kOverflow);
@@ -395,6 +428,8 @@ ReadOutcome ReadAll(LineSource& source, const QString& fileName, int mode,
     };
     try {
         return ReadRecords(lines, source, fileName, mode, hooks, field);
+    } catch (const NotARecord& notRecord) {
+        throw NotDistributionFile{lines.number(), notRecord.field};
     } catch (const common::AppError& error) {
         if (error.number() == common::kOutOfStringSpace || lines.number() == 0) {
             throw; // its text names the line already
@@ -559,6 +594,13 @@ bool ChargeDegFrom(LineSource& source, const QString& fileName, int mode,
     } catch (const MergeRefused& refusal) {
         source.close();
         platform::MsgBox(refusal.message, platform::Buttons::Ok, platform::Icon::Critical);
+    } catch (const NotDistributionFile& notDistribution) {
+        source.close();
+        TellFailure(platform::WithDetail(
+            platform::ResText(kStringNotDistributionFile),
+            platform::LinePlace(notDistribution.line, notDistribution.field != nullptr
+                                                          ? QLatin1String(notDistribution.field)
+                                                          : QString())));
     } catch (const std::exception& error) {
         source.close();
         TellFailure(FailureText(error));

@@ -85,8 +85,11 @@ inline constexpr int kMergeMode = 1;
 //
 // The read is all or nothing: the table is changed in one transaction, and the document's
 // header values (datum, free fields, period scheme, title, comment, FileModified, caption) are
-// set only once every line has been read. A missing file, a refused merge or any failure leaves
-// the document exactly as it was, tells the user, and returns false. CurrentFile is not changed;
+// set only once every line has been read. A missing file, a refused merge, a file that is not a
+// distribution file (its header ends early, or a record line's period is not a digit or blank or
+// its latitude or longitude does not begin with a number: told with the line and the field) or
+// any other failure leaves the document exactly as it was, tells the user, and returns false.
+// CurrentFile is not changed;
 // a caller that set it before the read puts it back on false (OpenDistribution does).
 bool ChargeDeg(const QString& fileName, int mode, const ReaderHooks& hooks = {});
 

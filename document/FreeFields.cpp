@@ -183,4 +183,16 @@ QString SeparatorInValueMessage(const QString& what, const QString& separator) {
            QStringLiteral("\" separates the free fields and cannot be part of a value.");
 }
 
+QString CommentWithFreeFieldPart(const QString& freeText, int fieldCount, const QString& separator,
+                                 const QStringList& values) {
+    if (fieldCount <= 0) {
+        return freeText;
+    }
+    QStringList part = values.mid(0, fieldCount);
+    while (part.size() < fieldCount) {
+        part.append(QString());
+    }
+    return JoinComment(part, freeText, separator);
+}
+
 } // namespace document

@@ -91,4 +91,11 @@ QString CompleteFreeFieldPrefix(const QString& comment, const QString& separator
 // The refusal of a free-field value that holds the separator; `what` names the value.
 QString SeparatorInValueMessage(const QString& what, const QString& separator);
 
+// The COMMENT a new record gets for a text of its own: with free fields, the free-field part
+// always comes first, one value per field (`values` by place, empty where it has none), each
+// followed by the separator, so that the whole text lands in the free text whatever separators it
+// holds; without free fields, the text alone.
+QString CommentWithFreeFieldPart(const QString& freeText, int fieldCount, const QString& separator,
+                                 const QStringList& values = {});
+
 } // namespace document

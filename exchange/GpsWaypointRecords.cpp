@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/Numeric.h"
+#include "document/FreeFields.h"
 #include "exchange/ImportText.h"
 
 #include <QRegularExpression>
@@ -168,7 +169,7 @@ std::optional<document::Record> WaypointRecordBuilder::record(const QStringList&
         }
         r.DATE = GpsDate(Columns(cell(cells, dateColumn_, "date"), s.DateBegin, s.DateLength));
     }
-    QString prefix;
+    QStringList values;
     if (altitudeSlot_ >= 0 &&
         (s.AltitudeImport == kSourceFixed || s.AltitudeImport == kSourceColumn)) {
         QString altitude;
@@ -181,13 +182,18 @@ std::optional<document::Record> WaypointRecordBuilder::record(const QStringList&
             altitude = AltitudeFromCell(cell(cells, altitudeColumn_, "altitude"),
                                         whole(s.AltitudeBegin), whole(s.AltitudeLength));
         }
-        for (int i = 0; i < static_cast<int>(input_.freeFields.size()); ++i) {
-            prefix += (i == altitudeSlot_ ? altitude : QString()) + input_.separator;
+        while (values.size() < altitudeSlot_) {
+            values.append(QString());
         }
+        values.append(altitude);
     }
     const QString name = cells.size() > 1 ? cells[1] : QString();
     const QString description = cells.size() > 2 ? cells[2] : QString();
-    r.COMMENT = prefix + name + QStringLiteral(" - ") + description;
+    // The free-field part is written whether or not an altitude goes in: a date such as
+    // 01/06/2009 in the description is then free text, not the ends of free fields.
+    r.COMMENT = document::CommentWithFreeFieldPart(name + QStringLiteral(" - ") + description,
+                                                   static_cast<int>(input_.freeFields.size()),
+                                                   input_.separator, values);
     document::ValidateRecord(r);
     return r;
 }

@@ -34,6 +34,27 @@ QString DescriptionOf(const std::exception& error) {
     return QString::fromStdString(error.what());
 }
 
+// A checked waypoint left out of the import: its name (its place in the list when it has none)
+// and why.
+QString LeftOutWaypoint(const QStringList& cells, std::size_t index) {
+    const QString name = cells.value(1).trimmed();
+    return (name.isEmpty() ? QStringLiteral("Waypoint %1").arg(index + 1) : name) +
+           QStringLiteral(": no position");
+}
+
+// The names beyond these are counted, so that the message still fits the screen.
+constexpr qsizetype kLeftOutNamed = 20;
+
+QString LeftOutMessage(const QStringList& leftOut) {
+    QString text = QStringLiteral("These checked waypoints were not imported. Give them a position "
+                                  "in the file and import them again:\r");
+    text += leftOut.mid(0, kLeftOutNamed).join(QLatin1Char('\r'));
+    if (leftOut.size() > kLeftOutNamed) {
+        text += QStringLiteral("\r... and %1 more").arg(leftOut.size() - kLeftOutNamed);
+    }
+    return text;
+}
+
 } // namespace
 
 int ImportCoordRecords(const QString& path, int systemIndex) {
@@ -115,29 +136,40 @@ int ImportWaypointRecords(const WaypointImportInput& input,
                                         "in the free fields"),
                          platform::Buttons::Ok, platform::Icon::Critical);
     }
-    const platform::WaitCursor busy;
-    return HidingProgressOnError([&] {
-        std::size_t i = 0;
-        ImportTransaction transaction([&] {
-            return FractionOf(static_cast<qint64>(i), static_cast<qint64>(waypoints.size()));
-        });
-        for (; i < waypoints.size(); ++i) {
-            const QStringList& cells = waypoints[i];
-            try {
-                if (const auto record = builder.record(cells)) {
-                    transaction.add(*record);
+    QStringList leftOut;
+    const int added = [&] {
+        const platform::WaitCursor busy;
+        return HidingProgressOnError([&] {
+            std::size_t i = 0;
+            ImportTransaction transaction([&] {
+                return FractionOf(static_cast<qint64>(i), static_cast<qint64>(waypoints.size()));
+            });
+            for (; i < waypoints.size(); ++i) {
+                const QStringList& cells = waypoints[i];
+                try {
+                    if (const auto record = builder.record(cells)) {
+                        transaction.add(*record);
+                    } else {
+                        leftOut.append(LeftOutWaypoint(cells, i));
+                    }
+                } catch (const common::AppError& e) {
+                    throw common::AppError(e.number(),
+                                           QStringLiteral("Waypoint %1 (%2): %3")
+                                               .arg(i + 1)
+                                               .arg(cells.value(1))
+                                               .arg(QString::fromStdString(e.description()))
+                                               .toStdString());
                 }
-            } catch (const common::AppError& e) {
-                throw common::AppError(e.number(), QStringLiteral("Waypoint %1 (%2): %3")
-                                                       .arg(i + 1)
-                                                       .arg(cells.value(1))
-                                                       .arg(QString::fromStdString(e.description()))
-                                                       .toStdString());
             }
-        }
-        transaction.commit();
-        return transaction.added();
-    });
+            transaction.commit();
+            return transaction.added();
+        });
+    }();
+    if (!leftOut.isEmpty()) {
+        platform::MsgBox(LeftOutMessage(leftOut), platform::Buttons::Ok,
+                         platform::Icon::Exclamation);
+    }
+    return added;
 }
 
 } // namespace exchange

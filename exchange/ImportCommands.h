@@ -32,7 +32,8 @@ QString ChooseMapSourceFile();
 
 // Appends a row for each waypoint of `waypoints` (the checked items, their cells) that has a
 // position, as ImportCoordRecords; tells the user once, before the first row, when the altitude
-// has no free field to go into.
+// has no free field to go into, and once after the import, naming them, when waypoints were left
+// out for want of a position.
 int ImportWaypointRecords(const WaypointImportInput& input,
                           const std::vector<QStringList>& waypoints);
 

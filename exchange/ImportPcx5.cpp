@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/Numeric.h"
+#include "document/FreeFields.h"
 #include "exchange/ImportText.h"
 #include "geodesy/Angles.h"
 #include "geodesy/DatumTables.h"
@@ -116,7 +117,7 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
     if (!doc.separator.isEmpty()) {
         text.replace(doc.separator, QStringLiteral(" "));
     }
-    r.COMMENT = doc.separator.repeated(doc.freeFieldCount) + text;
+    r.COMMENT = document::CommentWithFreeFieldPart(text, doc.freeFieldCount, doc.separator);
     return r;
 }
 

@@ -2,6 +2,8 @@
 #include "document/Periods.h"
 #include "platform/ProgramSettings.h"
 
+#include <QDirIterator>
+
 namespace {
 
 using document::Data1;
@@ -356,6 +358,7 @@ TEST_F(DistributionReaderTest, MergingAnOlderFileIsNotCheckedNorRecomputed) {
 TEST_F(DistributionReaderTest, AFailedReadLeavesTheDocumentAsItWas) {
     const QString header = "<DOVAZOV 2.0>\r\nEUR-M\r\n/\r\nHAB,Habitat,3\r\nALT , Altitude, 5\r\n"
                            "<END>\r\nT\r\nC\r\n 0000 - 2011   0 - 0   0 - 0\r\nS\r\nC\r\n";
+    const QString notDistribution = "This file is not a valid distribution file!\r\r";
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -363,8 +366,23 @@ TEST_F(DistributionReaderTest, AFailedReadLeavesTheDocumentAsItWas) {
         bool recomputed = false;
     };
     const Case cases[] = {
-        {"empty file", "", "Input past end of file\r\rLine 1"},
-        {"header cut short", "<DOVAZOV 2.0>\r\nEUR-M\r\n/\r\n", "Input past end of file\r\rLine 4"},
+        // Not distribution files: the header ends early, or a record line is no record.
+        {"empty file", "", notDistribution + "Line 1"},
+        {"header cut short", "<DOVAZOV 2.0>\r\nEUR-M\r\n/\r\n", notDistribution + "Line 4"},
+        {"one line of text", "Notes from the field\r\n", notDistribution + "Line 2"},
+        {"a waypoint export", ReadBytes(QStringLiteral(DOVAZOV_FIXTURES "/windows/waypoints.txt")),
+         notDistribution + "Line 6, field PERIOD"},
+        {"period not a digit",
+         header.toLatin1() + "1K+50.00000   4.00000    1    0\r\n" +
+             "-K+50.00000   4.00000    1    0\r\n",
+         notDistribution + "Line 13, field PERIOD"},
+        {"latitude without a number", header.toLatin1() + "1Kabc         4.00000    1    0\r\n",
+         notDistribution + "Line 12, field LATITUDE"},
+        {"longitude without a number",
+         "T\r\nC\r\n 0000 - 2011   0 - 0   0 - 0\r\nS\r\nC\r\n1K+50.00000    +.E5      1    0\r\n",
+         notDistribution + "Line 6, field LONGITUDE"},
+        {"empty line among the records", header.toLatin1() + "\r\n1K+50.00000   4.00000\r\n",
+         notDistribution + "Line 12, field PERIOD"},
         {"definition of two parts", "<DOVAZOV 2.0>\r\nEUR-M\r\n/\r\nHAB,Habitat\r\n<END>\r\n", ""},
         {"count too large", header.toLatin1() + "1K+50.00000   4.00000 9e99    0\r\n",
          "Overflow\r\rLine 12, field N1"},
@@ -405,6 +423,32 @@ TEST_F(DistributionReaderTest, AFailedReadLeavesTheDocumentAsItWas) {
             EXPECT_FALSE(feedback_.messageShown);
             EXPECT_FALSE(feedback_.progressShown);
         }
+    }
+}
+
+// Every distribution file among the fixtures still opens, and so does a file the writer wrote
+// with a record without period or position.
+TEST_F(DistributionReaderTest, EveryDistributionFixtureOpens) {
+    QStringList files;
+    QDirIterator it(QStringLiteral(DOVAZOV_FIXTURES), {QStringLiteral("*.deg")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(it.next());
+    }
+    ASSERT_GE(files.size(), 4);
+    {
+        ScriptedPrompter prompter;
+        ASSERT_TRUE(Open(Fixture("current.deg")));
+        document::WorkDb().exec("INSERT INTO DOVAZOV (DATUM, ORIGINAL) VALUES ('EUR-M', 'deg')");
+        ASSERT_TRUE(document::SauveDeg(path("written.deg"), false, Texts()));
+        files.append(path("written.deg"));
+    }
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        ScriptedPrompter prompter;
+        EXPECT_TRUE(Open(file));
+        EXPECT_TRUE(prompter.messages().empty());
+        EXPECT_GT(Table().size(), 0U);
     }
 }
 

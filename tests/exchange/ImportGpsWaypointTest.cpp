@@ -174,6 +174,7 @@ protected:
 
 TEST_F(GpsWaypointImportTest, CheckedWaypointsWithAPositionBecomeRecords) {
     ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok)); // the waypoint without a position
     EXPECT_EQ(exchange::ImportWaypointRecords(
                   Input(), {Cells(QStringLiteral("N50.5 E4.25")), Cells(QString())}),
               1);
@@ -185,6 +186,8 @@ TEST_F(GpsWaypointImportTest, CheckedWaypointsWithAPositionBecomeRecords) {
     EXPECT_EQ(*r.COMMENT, QLatin1String("CAMP01 - river"));
     EXPECT_FLOAT_EQ(*r.LATITUDE, 50.5F);
     EXPECT_EQ(document::Document().FileModified, -1);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_TRUE(prompter.messages()[0].text.endsWith(QLatin1String("\rCAMP01: no position")));
 }
 
 TEST_F(GpsWaypointImportTest, DateAndAltitudeFromColumns) {
@@ -207,6 +210,55 @@ TEST_F(GpsWaypointImportTest, DateAndAltitudeFromColumns) {
     EXPECT_EQ(*Table().at(0).COMMENT, QLatin1String("/1234//CAMP01 - river"));
     EXPECT_EQ(*Table().at(1).DATE, QLatin1String("1997/12/05"));
     EXPECT_EQ(*Table().at(1).COMMENT, QLatin1String("///CAMP01 - river"));
+}
+
+// With free fields the free-field part is always written, the altitude in its slot or empty, so
+// that the separators of a description are free text.
+TEST_F(GpsWaypointImportTest, TheFreeFieldPartIsWrittenWheneverTheDocumentHasFreeFields) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> fields;
+        exchange::GarminSource altitude;
+        bool told; // the altitude has no free field to go into
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"no altitude",
+         {"STAT.TOPO,Topo,1", "STAT.ALTI,Alti,2"},
+         exchange::kSourceNone,
+         false,
+         "//CAMP01 - river 01/06/2009"},
+        {"altitude in its slot",
+         {"STAT.TOPO,Topo,1", "STAT.ALTI,Alti,2"},
+         exchange::kSourceFixed,
+         false,
+         "/120/CAMP01 - river 01/06/2009"},
+        {"altitude without a slot",
+         {"HAB,Habitat,3", "ALT,Altitude,5"},
+         exchange::kSourceFixed,
+         true,
+         "//CAMP01 - river 01/06/2009"},
+        {"no free fields", {}, exchange::kSourceNone, false, "CAMP01 - river 01/06/2009"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document::FreeFieldModel model;
+        for (const char* line : c.fields) {
+            document::AddDefinitionLine(model, QLatin1String(line));
+        }
+        WaypointImportInput input = Input();
+        input.freeFields = model.FreeFields;
+        input.settings.AltitudeImport = c.altitude;
+        input.settings.AltitudeFixed = QStringLiteral("120");
+        QStringList cells = Cells(QStringLiteral("N50.5 E4.25"));
+        cells[2] = QStringLiteral("river 01/06/2009");
+        ScriptedPrompter prompter;
+        if (c.told) {
+            prompter.expect(AnswerWith(platform::Answer::Ok));
+        }
+        ASSERT_EQ(exchange::ImportWaypointRecords(input, {cells}), 1);
+        EXPECT_EQ(*Table().back().COMMENT, QString::fromUtf8(c.comment));
+    }
 }
 
 TEST_F(GpsWaypointImportTest, AnAltitudeWithoutItsFreeFieldIsLeftOutOnceTold) {

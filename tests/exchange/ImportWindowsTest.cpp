@@ -4,15 +4,21 @@
 #include "exchange/GarminOptionsSample.h"
 #include "exchange/ImportChooserWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
 
+using document::Record;
 using import_test::ImportTest;
 using testing_support::ChooseFile;
 using testing_support::ScriptedPrompter;
@@ -164,6 +170,102 @@ TEST_F(ImportWindowsTest, AReadErrorKeepsWhatWasReadSoFar) {
             << where.toStdString();
         EXPECT_EQ(window.LV()->topLevelItemCount(), c.items) << where.toStdString();
     }
+}
+
+// The fixture of the window tests: a MapSource export of twenty waypoints whose descriptions end
+// with a date, "relevé du 01/06/2009".
+QString WaypointFixture() {
+    return QStringLiteral(DOVAZOV_FIXTURES "/windows/waypoints.txt");
+}
+
+// Clicks the check box of a row of the waypoint list, as the user ticks or unticks it.
+void ClickCheckBox(QTreeWidget& list, QTreeWidgetItem* item) {
+    list.scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.rect = list.visualItemRect(item);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// The names and descriptions of the waypoints land whole in the free text of a document with free
+// fields, the dates of the descriptions with them, and stay so through a save and a new reading.
+TEST_F(ImportWindowsTest, WaypointTextsLandWholeInTheFreeText) {
+    ScriptedPrompter prompter;
+    const QString survey = path(QStringLiteral("survey.deg"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DOVAZOV_FIXTURES "/windows/survey.deg"), survey));
+    ASSERT_TRUE(Open(survey));
+    const int fieldCount = document::Document().FreeFieldCount;
+    ASSERT_EQ(fieldCount, 2);
+    const int before = RowCount();
+
+    exchange::frmImportGarmin window(WaypointFixture(), 0, {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget& list = *window.LV();
+    ASSERT_EQ(list.topLevelItemCount(), 20);
+    ClickCheckBox(list, list.topLevelItem(1)); // W002 unticked
+    ASSERT_EQ(list.topLevelItem(1)->checkState(0), Qt::Unchecked);
+    QStringList expected;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        if (i != 1) {
+            expected.append(list.topLevelItem(i)->text(1) + QStringLiteral(" - ") +
+                            list.topLevelItem(i)->text(2));
+        }
+    }
+    QTest::mouseClick(window.cmdImportGarmin(0), Qt::LeftButton);
+    ASSERT_FALSE(window.isVisible());
+
+    ASSERT_TRUE(document::SauveDeg(survey, false, Texts()));
+    ASSERT_TRUE(Open(survey));
+    const std::vector<Record> rows = Table();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(before + expected.size()));
+    EXPECT_EQ(expected.first(),
+              QString::fromUtf8("W001 - Bois de la Houssière - relevé du 01/06/2009"));
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const Record& row = rows[static_cast<std::size_t>(before + i)];
+        const document::CommentParts parts = document::SplitComment(
+            row.COMMENT.value_or(QString()), document::Document().FreeFieldSeparator, fieldCount);
+        EXPECT_EQ(parts.values, QStringList(fieldCount, QString())) << i;
+        EXPECT_EQ(parts.freeText, expected[i]) << i;
+    }
+}
+
+// A waypoint file cut inside its last position: the window shows W010 checked without a
+// position. It is left out, and said to be, once the others are in.
+TEST_F(ImportWindowsTest, CheckedWaypointsWithoutAPositionAreNamedOnceImported) {
+    const QByteArray whole = ReadBytes(WaypointFixture());
+    const qsizetype cut = whole.indexOf("N50 16.440 E5");
+    ASSERT_GT(cut, 0);
+    const QString file = WriteFile(QStringLiteral("cut.txt"), whole.left(cut + 6));
+
+    ScriptedPrompter prompter;
+    exchange::frmImportGarmin window(file, 0, {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget& list = *window.LV();
+    ASSERT_EQ(list.topLevelItemCount(), 10);
+    QTreeWidgetItem* last = list.topLevelItem(9);
+    EXPECT_EQ(last->text(1), QLatin1String("W010"));
+    EXPECT_EQ(last->checkState(0), Qt::Checked);
+    EXPECT_EQ(last->text(4), QString());
+    // W009 unticked and ticked again, W008 unticked: the user's choice is not reported.
+    ClickCheckBox(list, list.topLevelItem(8));
+    ClickCheckBox(list, list.topLevelItem(8));
+    ClickCheckBox(list, list.topLevelItem(7));
+    ASSERT_EQ(list.topLevelItem(8)->checkState(0), Qt::Checked);
+    ASSERT_EQ(list.topLevelItem(7)->checkState(0), Qt::Unchecked);
+
+    prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
+    QTest::mouseClick(window.cmdImportGarmin(0), Qt::LeftButton);
+    EXPECT_EQ(RowCount(), 8);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString text = prompter.messages()[0].text;
+    EXPECT_TRUE(text.contains(QLatin1String("W010: no position"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("W008"))) << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1String("no position")), 1) << text.toStdString();
 }
 
 } // namespace
