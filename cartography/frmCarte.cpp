@@ -15,6 +15,7 @@
 #include "platform/Prompter.h"
 #include "platform/WaitCursor.h"
 #include "platform/widgets/ScreenFit.h"
+#include "platform/widgets/WidestText.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -32,6 +33,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace cartography {
@@ -77,6 +80,25 @@ bool UsablePoint(float x, float y) {
 
 QString Slashes(QString path) {
     return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+// Texts of the longest shapes each readout panel shows: latitude or map x, longitude or map y,
+// and the lettered UTM reference of a two-digit zone.
+std::array<QStringList, 3> LongestReadouts() {
+    constexpr float kLongestSingle = -1.234567E+38F;
+    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    return {QStringList{text(LatitudeText(-88.888F)), text(PlainXText(kLongestSingle))},
+            QStringList{text(LongitudeText(-188.888F)), text(PlainYText(kLongestSingle))},
+            QStringList{text(UTM(InitUtm(), 83.0F, 177.0F).Reference)}};
+}
+
+// The width `label` takes to show `text` whole.
+int WidthFor(QLabel& label, const QString& text) {
+    const QString shown = label.text();
+    label.setText(text);
+    const int width = label.sizeHint().width();
+    label.setText(shown);
+    return width;
 }
 
 } // namespace
@@ -130,11 +152,15 @@ frmCarte::frmCarte(CartoWindowState& state, maps::MapHost& host, QWidget* parent
     for (QWidget* bar : std::initializer_list<QWidget*>{HScroll1, VScroll1, Toolbar1, StatusBar1}) {
         bar->setAutoFillBackground(true);
     }
-    // Each panel one inch wide.
+    // Each panel one inch wide at least, and wide enough for the longest text the readout
+    // writes in it in the panel's font.
     const int inch = logicalDpiX();
-    for (QLabel*& panel : Panels) {
-        panel = new QLabel(StatusBar1);
-        panel->setFixedWidth(inch);
+    const std::array<QStringList, 3> longest = LongestReadouts();
+    for (std::size_t i = 0; i < Panels.size(); ++i) {
+        QLabel* panel = new QLabel(StatusBar1);
+        Panels[i] = panel;
+        panel->setFixedWidth(std::max(
+            inch, WidthFor(*panel, platform::WidestLike(panel->fontMetrics(), longest[i]))));
         StatusBar1->addWidget(panel);
     }
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { placePicture(); });

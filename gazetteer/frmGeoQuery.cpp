@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "gazetteer/GazetteerSource.h"
 #include "gazetteer/PlaceListModel.h"
+#include "gazetteer/PlaceQuery.h"
 #include "gazetteer/frmGeoSetup.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ProgramSettings.h"
@@ -10,6 +11,8 @@
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/WidestText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -68,6 +71,23 @@ QIcon DesignationIcon(const QString& key) {
         painter.drawRect(3, 3, 10, 10);
     }
     return QIcon(pixmap);
+}
+
+// A row of the longest values of the columns whose texts have a fixed shape in `format`: the
+// farthest angles of the coding, the full FIPS and designation codes. The name and the country
+// and province names stay empty: the list widens to them as they come.
+PlaceRow LongestShapes(const RowFormat& format) {
+    const bool packed = format.coordinatesType == 0;
+    PlaceRecord record;
+    record.latitude = packed ? -895959.0 : -89.99999;
+    record.longitude = packed ? -1795959.0 : -179.99999;
+    record.fips = QStringLiteral("ZZZZ");
+    record.province = QStringLiteral("ZZ");
+    record.feature = QStringLiteral("ZZZZZ");
+    RowFormat shapes = format;
+    shapes.hasCountryName = false;
+    shapes.hasProvinceName = false;
+    return MakeRow(record, shapes);
 }
 
 bool DatumKnown(const QString& code) {
@@ -130,6 +150,8 @@ frmGeoQuery::frmGeoQuery(GazetteerHost host, QWidget* parent)
             Stored(QStringLiteral("Col%1").arg(i + 1), kColumns[i].defaultWidth) / kTwipsPerPixel);
     }
     ListView1->horizontalHeader()->setSectionsClickable(true);
+    // The stored widths are the least a column gets: each widens to its values and caption.
+    platform::KeepColumnsFitted(*ListView1);
     ListView1->installEventFilter(this);
     txt->installEventFilter(this);
 
@@ -238,8 +260,9 @@ void frmGeoQuery::cmdSetup_Click() {
         frmGeoSetup setup(host_, this);
         setup.exec();
     }
-    // Another gazetteer, or other fields, are read afresh.
+    // Another gazetteer, or other fields, are read afresh, perhaps in another coding.
     prepareSearch();
+    widenColumnsToTheirShapes();
 }
 
 void frmGeoQuery::ListView1_DblClick() {
@@ -317,8 +340,19 @@ void frmGeoQuery::prepareSearch() {
     searcher_.prepare(platform::Settings());
 }
 
+void frmGeoQuery::widenColumnsToTheirShapes() {
+    const PlaceRow longest = LongestShapes(FormatOf(platform::Settings()));
+    for (int column = 0; column < kColumnCount; ++column) {
+        platform::WidenColumnFor(*ListView1, column,
+                                 platform::WidestLike(ListView1->fontMetrics(),
+                                                      longest[static_cast<std::size_t>(column)]));
+    }
+}
+
 void frmGeoQuery::showEvent(QShowEvent* event) {
     prepareSearch();
+    // In the font of the day and the coding of the mapping set up since the last showing.
+    widenColumnsToTheirShapes();
     QDialog::showEvent(event);
 }
 

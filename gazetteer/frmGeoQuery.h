@@ -68,6 +68,8 @@ protected:
 
 private:
     void saveGeometry() const;
+    // Widens each column whose values have a fixed shape to the widest of that shape.
+    void widenColumnsToTheirShapes();
     void fillList(PlaceHits hits);
     void errorPath(int number, const QString& description);
 

@@ -34,6 +34,17 @@ namespace {
 constexpr int kFipsSelector = 5;
 constexpr int kFirstOptional = 5;
 constexpr int kBgnEllipsoid = 21;
+// The string of the caption of selector 0; selectors 1 to 7 follow it.
+constexpr int kFirstSelectorCaption = 781;
+
+// The caption of selector `selector` (0 to 4) as its label shows it, without its colon.
+QString SelectorCaption(int selector) {
+    QString caption = platform::ResText(kFirstSelectorCaption + selector).trimmed();
+    if (caption.endsWith(QLatin1Char(':'))) {
+        caption.chop(1);
+    }
+    return caption.trimmed();
+}
 
 QString* FieldSetting(platform::ProgramSettings& s, int selector) {
     QString* const settings[] = {&s.ResearchField,  &s.FullNameField, &s.LatitudeField,
@@ -111,16 +122,11 @@ frmGeoSetup::frmGeoSetup(GazetteerHost host, QWidget* parent)
     fileRow->addWidget(lblDbType);
     fileRow->addWidget(Command1[0]);
     form->addRow(text(780), fileRow);
-    const QString captions[10] = {text(781),
-                                  text(782),
-                                  text(783),
-                                  text(784),
-                                  text(785),
-                                  text(786),
-                                  text(787),
-                                  text(788),
-                                  QStringLiteral("Country Name"),
-                                  QStringLiteral("Province Name")};
+    const QString captions[10] = {text(kFirstSelectorCaption),     text(kFirstSelectorCaption + 1),
+                                  text(kFirstSelectorCaption + 2), text(kFirstSelectorCaption + 3),
+                                  text(kFirstSelectorCaption + 4), text(kFirstSelectorCaption + 5),
+                                  text(kFirstSelectorCaption + 6), text(kFirstSelectorCaption + 7),
+                                  QStringLiteral("Country Name"),  QStringLiteral("Province Name")};
     for (int i = 0; i < 10; ++i) {
         cmb[static_cast<std::size_t>(i)] = new QComboBox(this);
         form->addRow(captions[i], cmb[static_cast<std::size_t>(i)]);
@@ -306,7 +312,28 @@ void frmGeoSetup::cmdChangeFile_Click() {
     }
 }
 
+QStringList frmGeoSetup::missingChoices() const {
+    QStringList missing;
+    for (int i = 0; i < kFirstOptional; ++i) {
+        if (cmb[static_cast<std::size_t>(i)]->currentText().isEmpty()) {
+            missing << SelectorCaption(i);
+        }
+    }
+    return missing;
+}
+
 void frmGeoSetup::cmdOk_Click() {
+    // A mapping without its table or the fields every search reads would make every search
+    // fail: it is not taken, and the setup stays as it was.
+    if (const QStringList missing = missingChoices(); !missing.isEmpty()) {
+        platform::BeepUnlessSilent();
+        platform::MsgBox(QStringLiteral("The gazetteer cannot be searched without: %1.\n"
+                                        "Choose them in their lists, or cancel to keep the "
+                                        "gazetteer setup as it was.")
+                             .arg(missing.join(QStringLiteral(", "))),
+                         platform::Buttons::Ok, platform::Icon::Exclamation);
+        return;
+    }
     try {
         platform::ProgramSettings& s = platform::Settings();
         s.File = lblFile->text();

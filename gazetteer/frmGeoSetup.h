@@ -3,6 +3,7 @@
 #include "gazetteer/frmGeoQuery.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -51,6 +52,8 @@ public:
 
 private:
     void fipsFallback();
+    // The captions of the table and of the required fields left unchosen.
+    QStringList missingChoices() const;
     GeoConfig currentConfig() const;
 
     GazetteerHost host_;

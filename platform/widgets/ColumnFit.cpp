@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -95,7 +97,30 @@ private:
     QTimer timer_;
 };
 
+// The width a cell of `view` takes to show `text`, as the view's own sizing measures a value.
+int CellWidth(const QTableView& view, const QString& text) {
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    option.textElideMode = view.textElideMode();
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const int width =
+        view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width();
+    return view.showGrid() ? width + 1 : width;
+}
+
 } // namespace
+
+void WidenColumnFor(QTableView& view, int column, const QString& value) {
+    const int needed =
+        std::max(CellWidth(view, value), view.horizontalHeader()->sectionSizeHint(column));
+    if (view.columnWidth(column) < needed) {
+        view.setColumnWidth(column, needed);
+    }
+}
 
 void KeepColumnsFitted(QTreeView& view) {
     new ColumnFitter(view, *view.header(),

@@ -3,6 +3,7 @@
 // Lists and tables whose columns show their values whole: each column as wide as its values and
 // caption, within the view's room; the last column takes the room that is left.
 
+class QString;
 class QTreeView;
 class QTableView;
 
@@ -14,5 +15,9 @@ namespace platform {
 // widened stays as wide.
 void KeepColumnsFitted(QTreeView& view);
 void KeepColumnsFitted(QTableView& view);
+
+// Widens column `column` of `view` to show `value` and the column's caption whole, with the
+// margins and grid line of a cell; a column already as wide stays as it is.
+void WidenColumnFor(QTableView& view, int column, const QString& value);
 
 } // namespace platform

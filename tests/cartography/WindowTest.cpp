@@ -477,9 +477,53 @@ TEST_F(WindowTest, MenusAndToolbarAsTheUserSeesThem) {
         EXPECT_EQ(actions[static_cast<qsizetype>(i)]->toolTip(),
                   QString::fromUtf8(buttons[i].second));
     }
-    // Three status panels, one inch each.
+    // Three status panels, one inch each at least.
     for (QLabel* panel : window->Panels) {
-        EXPECT_EQ(panel->width(), window->logicalDpiX());
+        EXPECT_GE(panel->width(), window->logicalDpiX());
+    }
+    window->reject();
+}
+
+// Whether `panel` shows `text` whole, as its font measures it.
+::testing::AssertionResult ShowsWhole(const QLabel* panel, const QString& text) {
+    const int room = panel->contentsRect().width() - 2 * panel->margin();
+    const int needed = panel->fontMetrics().horizontalAdvance(text);
+    if (needed <= room) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "\"" << text.toStdString() << "\" needs " << needed << " px, has " << room;
+}
+
+TEST_F(WindowTest, TheReadoutPanelsShowTheirLongestTextsWhole) {
+    const auto window = Open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto ref = ReferenceOf(window->session().map, window->canvas().size());
+    ASSERT_NE(ref, nullptr);
+    const QPointF at = ref->pixel(45.5, 10.25);
+    QTest::mouseMove(window->Map, QPoint(static_cast<int>(at.x()), static_cast<int>(at.y())));
+    const QString reference = window->Panels[2]->text();
+    ASSERT_TRUE(reference.startsWith(QLatin1String(" 32T "))) << reference.toStdString();
+    for (const QLabel* panel : window->Panels) {
+        EXPECT_TRUE(ShowsWhole(panel, panel->text()));
+    }
+
+    // Whatever the pointer points at: the longest texts in any digits and letters.
+    const QString letters = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ");
+    for (const QChar d : QStringLiteral("0123456789")) {
+        const QString dd(2, d);
+        const QString ddd(3, d);
+        EXPECT_TRUE(ShowsWhole(window->Panels[0], "lat=-" + dd + "." + ddd));
+        EXPECT_TRUE(
+            ShowsWhole(window->Panels[0], "X:-" + QString(d) + "." + ddd + ddd + "E+" + dd));
+        EXPECT_TRUE(ShowsWhole(window->Panels[1], "lon=-" + ddd + "." + ddd));
+        EXPECT_TRUE(
+            ShowsWhole(window->Panels[1], "Y:-" + QString(d) + "." + ddd + ddd + "E+" + dd));
+        for (const QChar l : letters) {
+            EXPECT_TRUE(ShowsWhole(window->Panels[2],
+                                   " " + dd + l + " " + QString(2, l) + " " + ddd + " " + ddd));
+        }
     }
     window->reject();
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -252,6 +253,35 @@ TEST_F(GeoQueryWindowTest, AMissingDatabaseLeavesThePreviousRowsShown) {
     // They are still read from the database they came from, as a sort does.
     ClickHeader(w.ListView1, 0);
     EXPECT_EQ(ListedNames(w.ListView1), QStringList({"Lyons", "Lyon", "Lodz", "L'Isle-Adam"}));
+}
+
+// Each column is as wide as its longest value and its caption, as the font measures them with the
+// margins of a cell and of a header section: the coordinates of a search come whole.
+TEST_F(GeoQueryWindowTest, EveryColumnShowsItsLongestValueAndCaptionWhole) {
+    gazetteer::frmGeoQuery& w = search_.window;
+    ASSERT_NO_FATAL_FAILURE(ShowAndSearch(QStringLiteral("L")));
+    const QTableView* list = w.ListView1;
+    ASSERT_EQ(list->model()->rowCount(), 4);
+    const QHeaderView* header = list->horizontalHeader();
+    const int cellMargins =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int headerMargins =
+        2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    for (int column = 1; column < gazetteer::kColumnCount; ++column) {
+        const QString caption = list->model()->headerData(column, Qt::Horizontal).toString();
+        int needed = header->fontMetrics().horizontalAdvance(caption) + headerMargins;
+        QString longest;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QString value = list->model()->index(row, column).data().toString();
+            const int width = list->fontMetrics().horizontalAdvance(value) + cellMargins;
+            if (width > needed) {
+                needed = width;
+                longest = value;
+            }
+        }
+        EXPECT_GE(header->sectionSize(column), needed)
+            << caption.toStdString() << " \"" << longest.toStdString() << "\"";
+    }
 }
 
 } // namespace

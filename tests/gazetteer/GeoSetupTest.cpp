@@ -2,10 +2,13 @@
 #include "GazetteerFixture.h"
 #include "gazetteer/GazetteerSource.h"
 #include "gazetteer/frmGeoSetup.h"
+#include "platform/StringTable.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -108,6 +111,103 @@ TEST_F(GeoSetupTest, ADbaseFileIsOpenedThroughItsFolder) {
     EXPECT_EQ(setup.lblFile->text(), folder);
     EXPECT_EQ(setup.cmb[0]->count(), 1);
     EXPECT_EQ(setup.cmb[0]->itemText(0), QStringLiteral("places"));
+}
+
+// The gazetteer settings of the mapping, as one list to compare.
+QStringList Mapping() {
+    const platform::ProgramSettings& s = platform::Settings();
+    return {s.File,
+            s.DbType,
+            s.Table,
+            s.ResearchField,
+            s.FullNameField,
+            s.LatitudeField,
+            s.LongitudeField,
+            s.FipsField,
+            s.ProvinceField,
+            s.FeatureField,
+            s.CountryName,
+            s.ProvinceName,
+            s.LocalitiesDatum,
+            QString::number(s.Sort),
+            QString::number(s.CoordinatesType)};
+}
+
+// Chooses entry `text` of a selector from the keyboard, as a user does.
+void Choose(QComboBox* selector, const QString& text) {
+    const int wanted = selector->findText(text);
+    ASSERT_GE(wanted, 0) << text.toStdString();
+    QTest::keyClick(selector, Qt::Key_Home);
+    for (int i = 0; i < wanted; ++i) {
+        QTest::keyClick(selector, Qt::Key_Down);
+    }
+    ASSERT_EQ(selector->currentText(), text);
+}
+
+// Another database whose table and fields bear none of the stored names: Ok takes the mapping
+// only once the table and the fields every search reads are chosen, and names what is missing.
+TEST_F(GeoSetupTest, OkRefusesAMappingWithoutItsTableOrRequiredFields) {
+    const QString other = dir_.filePath(QStringLiteral("other.sqlite"));
+    {
+        SQLite::Database db(other.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE Places (Key TEXT, Label TEXT, Lat REAL, Lon REAL, Code TEXT)");
+    }
+    platform::SetLangue(platform::kEnglish);
+    const QStringList before = Mapping();
+    gazetteer::frmGeoSetup setup{gazetteer::GazetteerHost{}};
+    setup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup));
+    prompter_.expect(ChooseFile(other));
+    QTest::mouseClick(setup.Command1[0], Qt::LeftButton);
+    ASSERT_EQ(setup.cmb[0]->count(), 1);
+    ASSERT_EQ(setup.cmb[0]->currentIndex(), -1);
+
+    const struct {
+        QComboBox* selector; // chosen before Ok, none for the first click
+        QString entry;
+        QStringList named;    // the choices the message names
+        QStringList notNamed; // and those it does not
+    } steps[] = {
+        {nullptr, {}, {"Table"}, {}},
+        {setup.cmb[0],
+         "Places",
+         {"Search field", "Output field", "Latitude", "Longitude"},
+         {"Table"}},
+        {setup.cmb[1], "Key", {"Output field", "Latitude", "Longitude"}, {"Search field"}},
+        {setup.cmb[2], "Label", {"Latitude", "Longitude"}, {"Output field"}},
+        {setup.cmb[3], "Lat", {"Longitude"}, {"Latitude"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.named.join(QLatin1Char(' ')).toStdString());
+        if (step.selector != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(Choose(step.selector, step.entry));
+        }
+        prompter_.expect(AnswerWith(Answer::Ok));
+        QTest::mouseClick(setup.Command1[1], Qt::LeftButton);
+        ASSERT_EQ(prompter_.pending(), 0U);
+        const QString message = prompter_.messages().back().text;
+        for (const QString& name : step.named) {
+            EXPECT_TRUE(message.contains(name)) << message.toStdString();
+        }
+        for (const QString& name : step.notNamed) {
+            EXPECT_FALSE(message.contains(name)) << message.toStdString();
+        }
+        EXPECT_TRUE(setup.isVisible());
+        EXPECT_EQ(Mapping(), before);
+    }
+
+    // Complete, with the optional fields left blank: taken.
+    ASSERT_NO_FATAL_FAILURE(Choose(setup.cmb[4], QStringLiteral("Lon")));
+    const std::size_t told = prompter_.messages().size();
+    QTest::mouseClick(setup.Command1[1], Qt::LeftButton);
+    EXPECT_EQ(prompter_.messages().size(), told);
+    EXPECT_FALSE(setup.isVisible());
+    const platform::ProgramSettings& s = platform::Settings();
+    EXPECT_EQ(s.File, other);
+    EXPECT_EQ(s.Table, QStringLiteral("Places"));
+    EXPECT_EQ(QStringList({s.ResearchField, s.FullNameField, s.LatitudeField, s.LongitudeField}),
+              QStringList({"Key", "Label", "Lat", "Lon"}));
+    EXPECT_EQ(s.FipsField, QString());
 }
 
 } // namespace
