@@ -8,6 +8,8 @@
 #include "document/RecordSet.h"
 #include "editor/EditorGeometry.h"
 
+#include <GeographicLib/MGRS.hpp>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -242,6 +244,70 @@ TEST_F(EditFormTest, ASaveIsRefusedWhileTheTypedEntryNamesNoSquare) {
         EXPECT_EQ(Stored(counter), before);
         EXPECT_EQ(document::Document().FileModified, 0);
     }
+}
+
+// An MGRS reference is written with blanks between its parts; they do not count toward the box's
+// length, typed or pasted. One that is still too long is refused whole, with a message.
+TEST_F(EditFormTest, AnMgrsReferenceWithBlanksIsTakenWholeAndATooLongOneIsRefused) {
+    ScriptedPrompter prompter;
+    SelectCell(3, 1); // a row without coordinate text
+    const std::int64_t counter = CurrentCounter();
+    WithEditor([&](editor::EditForm& window) {
+        window.cmbSystem->activated(3); // MGRS
+        window.EditBox[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(window.EditBox[0], QStringLiteral("31"));
+        window.EditBox[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(window.EditBox[1], QStringLiteral("U"));
+        QLineEdit* box = window.EditBox[2];
+        box->setFocus(Qt::TabFocusReason);
+
+        // Pasted, then typed: a digit too many is refused whole and the box keeps its text.
+        prompter.expect(AnswerWith(Answer::Ok));
+        QGuiApplication::clipboard()->setText(QStringLiteral("GR 07450 863501"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.messages().size(), 1U, 10000);
+        EXPECT_TRUE(box->text().isEmpty());
+        QGuiApplication::clipboard()->setText(QStringLiteral("GR 07450 86350"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("GR 07450 86350"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("GR 07450 86350"));
+        EXPECT_EQ(box->text(), QStringLiteral("GR 07450 86350"));
+        prompter.expect(AnswerWith(Answer::Ok));
+        QTest::keyClicks(box, QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.messages().size(), 2U, 10000);
+        EXPECT_EQ(box->text(), QStringLiteral("GR 07450 86350"));
+        for (const platform::MessageRequest& message : prompter.messages()) {
+            // The box is named, and the reference shown as it was given.
+            EXPECT_TRUE(message.text.contains(window.LblEditBox[2]->text()));
+            EXPECT_TRUE(message.text.contains(QStringLiteral("13"))) << message.text.toStdString();
+            EXPECT_TRUE(message.text.contains(QStringLiteral("12"))) << message.text.toStdString();
+        }
+        EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("GR 07450 863501")));
+
+        Leave(box, window.ChampCh1);
+        EXPECT_EQ(box->text(), QStringLiteral("GR0745086350"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    EXPECT_EQ(prompter.messages().size(), 2U);
+
+    const document::Record row = Stored(counter);
+    EXPECT_EQ(row.ORIGINAL, QStringLiteral("mgr 31 U GR0745086350"));
+    EXPECT_EQ(row.DATUM, QStringLiteral("EUR-M"));
+    // The reference's zone, easting and northing by GeographicLib, its position on ED50 by PROJ.
+    int zone = 0, precision = 0;
+    bool north = false;
+    double x = 0, y = 0;
+    GeographicLib::MGRS::Reverse("31UGR0745086350", zone, north, x, y, precision, false);
+    ASSERT_EQ(zone, 31);
+    const editor_test::LatLon expected =
+        editor_test::ReferenceShift(editor_test::ReferenceInverse("EPSG:4230", "EPSG:23031", x, y),
+                                    geodesy::DatumIndex("EUR-M"), geodesy::Datums().DestIndex);
+    ASSERT_TRUE(row.LATITUDE && row.LONGITUDE);
+    EXPECT_LT(testref::GroundMetres(*row.LATITUDE - expected.lat, *row.LONGITUDE - expected.lon,
+                                    expected.lat),
+              2.0);
 }
 
 TEST_F(EditFormTest, ASaveByShortcutFirstConvertsTheBoxAndCommitsTheCellBeingEdited) {
