@@ -163,11 +163,11 @@ int SauveEcran(EditorState& state, EditorHost& host) {
                       Icon::Exclamation, Control::None);
     }
 
-    // A typed reference that names no square would be written into ORIGINAL beside a position it
-    // does not give. The leave of box 2 that ran just before may have told why already.
-    if (const QString problem = EntryProblem(state); !problem.isEmpty()) {
-        if (state.focusRequest != Control::EditBox2) {
-            return Refuse(state, problem, Icon::Exclamation, Control::EditBox2);
+    // A typed entry that gives no position would be written into ORIGINAL beside a position it
+    // does not give. The leave of a box that ran just before may have told why already.
+    if (const EntryRefusal problem = EntryProblem(state)) {
+        if (state.focusRequest != problem.box) {
+            return Refuse(state, problem.message, problem.icon, problem.box);
         }
         return kSaveRefused;
     }

@@ -79,6 +79,13 @@ protected:
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 
+    // The user gives `box` the focus and types `text` over what it holds.
+    static void TypeOver(QLineEdit* box, const QString& text) {
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+
     static void Leave(QWidget* field, QWidget* to) {
         to->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
@@ -244,6 +251,112 @@ TEST_F(EditFormTest, ASaveIsRefusedWhileTheTypedEntryNamesNoSquare) {
         EXPECT_EQ(Stored(counter), before);
         EXPECT_EQ(document::Document().FileModified, 0);
     }
+}
+
+// Row 1 holds "deg 50.85 4.35" in NTF. A text that does not begin with a number is refused in a
+// box of numbers each time the box is left and at Save, with a message naming the box; the row
+// keeps its position. The record's counts keep reading such a text as 0.
+TEST_F(EditFormTest, TextInABoxOfNumbersIsRefusedAndNothingIsWritten) {
+    ScriptedPrompter prompter;
+    SelectCell(0, 1);
+    const std::int64_t counter = CurrentCounter();
+    const document::Record before = Stored(counter);
+    WithEditor([&](editor::EditForm& window) {
+        ASSERT_TRUE(window.EditBox[1]->hasFocus());
+        const QString latitude = window.ChampLatitude->text();
+        const QString check = window.ValeurDMS->text();
+        TypeOver(window.EditBox[1], QStringLiteral("abc"));
+        for (std::size_t tab = 1; tab <= 2; ++tab) {
+            prompter.expect(AnswerWith(Answer::Ok));
+            QTest::keyClick(window.EditBox[1], Qt::Key_Tab);
+            ASSERT_EQ(prompter.messages().size(), tab);
+            EXPECT_TRUE(window.EditBox[1]->hasFocus());
+        }
+        prompter.expect(AnswerWith(Answer::Ok));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        ASSERT_EQ(prompter.messages().size(), 3U);
+        for (const platform::MessageRequest& message : prompter.messages()) {
+            EXPECT_TRUE(message.text.contains(QStringLiteral("ABC")));
+            EXPECT_TRUE(message.text.contains(QStringLiteral("latitude")))
+                << message.text.toStdString();
+        }
+        EXPECT_EQ(window.ChampLatitude->text(), latitude);
+        EXPECT_EQ(window.ValeurDMS->text(), check);
+        EXPECT_TRUE(window.ButOk->isEnabled());
+        EXPECT_EQ(Stored(counter), before);
+
+        // The counts read a text as the number it begins with.
+        TypeOver(window.EditBox[1], QStringLiteral("50.85"));
+        TypeOver(window.ChampCh1, QStringLiteral("abc"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    EXPECT_EQ(prompter.messages().size(), 3U);
+    const document::Record after = Stored(counter);
+    EXPECT_EQ(after.N1, 0);
+    EXPECT_EQ(after.ORIGINAL, QStringLiteral("deg 50.85 4.35"));
+    EXPECT_EQ(after.LATITUDE, before.LATITUDE);
+    EXPECT_EQ(after.LONGITUDE, before.LONGITUDE);
+}
+
+// A latitude beyond 90° or a longitude beyond 180° typed in degrees or grades is refused with the
+// latitude and longitude fields' own messages, before any datum shift; points close to the poles
+// still convert.
+TEST_F(EditFormTest, DegreesBeyondTheGlobeAreRefusedAndPointsNearThePolesConvert) {
+    SelectCell(0, 1); // row 1: degrees in NTF
+    const std::int64_t counter = CurrentCounter();
+    const document::Record before = Stored(counter);
+    const struct {
+        int system;
+        const char* lat;
+        const char* lon;
+        int message; // string id
+    } refused[] = {
+        {0, "95", "4.35", 531},    {0, "-90.00001", "4.35", 531},
+        {0, "50.85", "-181", 532}, {1, "90.0001", "4.2100", 531}, // 90°0'1''
+        {4, "100.5", "0", 531},                                   // grades
+        {4, "50", "199.9", 532}, // 199.9 grades east of Paris: 182.25° east
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.lat + std::string(" ") + c.lon);
+        ScriptedPrompter prompter;
+        WithEditor([&](editor::EditForm& window) {
+            if (c.system != 0) {
+                window.cmbSystem->activated(c.system);
+            }
+            TypeOver(window.EditBox[1], QString::fromLatin1(c.lat));
+            TypeOver(window.EditBox[2], QString::fromLatin1(c.lon));
+            prompter.expect(AnswerWith(Answer::Ok));
+            QTest::keyClick(window.EditBox[2], Qt::Key_Tab);
+            ASSERT_EQ(prompter.messages().size(), 1U);
+            EXPECT_EQ(window.ChampLatitude->text(), QStringLiteral("+50.85"));
+            prompter.expect(AnswerWith(Answer::Ok));
+            QTest::mouseClick(window.ButOk, Qt::LeftButton);
+            ASSERT_EQ(prompter.messages().size(), 2U);
+            for (const platform::MessageRequest& message : prompter.messages()) {
+                EXPECT_EQ(message.text, platform::ResText(c.message));
+            }
+            EXPECT_TRUE(window.EditBox[c.message == 531 ? 1 : 2]->hasFocus());
+        });
+        EXPECT_EQ(Stored(counter), before);
+    }
+
+    ScriptedPrompter prompter;
+    WithEditor([&](editor::EditForm& window) {
+        TypeOver(window.EditBox[1], QStringLiteral("89.9"));
+        TypeOver(window.EditBox[2], QStringLiteral("-179.9"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    EXPECT_TRUE(prompter.messages().empty());
+    const document::Record row = Stored(counter);
+    EXPECT_EQ(row.ORIGINAL, QStringLiteral("deg 89.9 -179.9"));
+    const editor_test::LatLon expected = editor_test::ReferenceShift(
+        {89.9, -179.9}, geodesy::DatumIndex("NTF"), geodesy::Datums().DestIndex);
+    ASSERT_TRUE(row.LATITUDE && row.LONGITUDE);
+    EXPECT_LT(testref::GroundMetres(*row.LATITUDE - expected.lat, *row.LONGITUDE - expected.lon,
+                                    expected.lat),
+              5.0);
 }
 
 // An MGRS reference is written with blanks between its parts; they do not count toward the box's

@@ -184,6 +184,16 @@ TEST_F(EntryConversionTest, TheTextFormsOfTheConversion) {
     EXPECT_EQ(editor::SecondsText(59.96), QStringLiteral("60.0''"));
 }
 
+TEST_F(EntryConversionTest, ATextWithoutANumberIsToldFromOneThatReadsAsZero) {
+    for (const char* text : {"0", "31U", " - 4 .5", ".5", "-.0", "12abc", "1e999"}) {
+        EXPECT_TRUE(editor::BeginsWithNumber(QString::fromLatin1(text))) << text;
+    }
+    for (const char* text : {"", " ", "abc", "-", "+", ".", "-.", ",5", "e5", "U31", "+-1"}) {
+        EXPECT_FALSE(editor::BeginsWithNumber(QString::fromLatin1(text))) << text;
+        EXPECT_EQ(editor::PlainValue(QString::fromLatin1(text)), 0.0) << text;
+    }
+}
+
 TEST_F(EntryConversionTest, BlankDegreeBoxesConvertNothing) {
     editor::cmbSystem_Click(state(), 0);
     state().setText(Control::ChampLatitude, QStringLiteral("12"));
