@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/Numeric.h"
 #include "editor/CheckPanel.h"
+#include "editor/CoordinateFields.h"
 #include "editor/EditorTexts.h"
 #include "geodesy/Angles.h"
 #include "geodesy/CoordinateText.h"
@@ -246,8 +247,9 @@ void WriteShifted(EditorState& state, double lat, double lon, QString (*latitude
     const geodesy::DatumState& datums = geodesy::Datums();
     double latOut = 0, lonOut = 0;
     geodesy::ShiftDatum(lat, lon, 0.0, latOut, lonOut, datums.InputDatum, datums.DestIndex);
-    state.setText(Control::ChampLatitude, latitudeText(latOut));
-    state.setText(Control::ChampLongitude, longitudeText(lonOut));
+    // The fields may show fewer digits than the row keeps: the position is held behind them.
+    RewriteCoordinate(state, Control::ChampLatitude, latitudeText(latOut), latOut);
+    RewriteCoordinate(state, Control::ChampLongitude, longitudeText(lonOut), lonOut);
 }
 
 EntryResult Apply(EditorState& state, const EntryReading& reading) {

@@ -83,6 +83,7 @@ protected:
     static void TypeOver(QLineEdit* box, const QString& text) {
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
 
@@ -357,6 +358,126 @@ TEST_F(EditFormTest, DegreesBeyondTheGlobeAreRefusedAndPointsNearThePolesConvert
     EXPECT_LT(testref::GroundMetres(*row.LATITUDE - expected.lat, *row.LONGITUDE - expected.lon,
                                     expected.lat),
               5.0);
+}
+
+// The record line of the saved document that holds `text`.
+QByteArray SavedLine(const QByteArray& file, const QByteArray& text) {
+    for (const QByteArray& line : file.split('\n')) {
+        if (line.contains(text)) {
+            return line;
+        }
+    }
+    return {};
+}
+
+// The fields show the check panel's seven significant digits, but the row keeps what was typed
+// or loaded to the five decimals of the file, also when only another field is edited.
+TEST_F(EditFormTest, TypedDegreesAreSavedToTheFiveDecimalsOfTheFile) {
+    ScriptedPrompter prompter;
+    SelectCell(3, 1); // a row without coordinate text
+    const std::int64_t counter = CurrentCounter();
+    WithEditor([&](editor::EditForm& window) {
+        window.cmbSystem->activated(0); // degrees, in the destination datum
+        TypeOver(window.EditBox[1], QStringLiteral("-12.34567"));
+        TypeOver(window.EditBox[2], QStringLiteral("123.45678"));
+        Leave(window.EditBox[2], window.ChampCh1);
+        EXPECT_EQ(window.ChampLongitude->text(), QStringLiteral("+123.4568"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    document::Record row = Stored(counter);
+    EXPECT_EQ(row.LATITUDE, -12.34567F);
+    EXPECT_EQ(row.LONGITUDE, 123.45678F);
+
+    WithEditor([&](editor::EditForm& window) {
+        EXPECT_EQ(window.ChampLongitude->text(), QStringLiteral("+123.4568"));
+        TypeOver(window.ChampCh1, QStringLiteral("7"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    row = Stored(counter);
+    EXPECT_EQ(row.N1, 7);
+    EXPECT_EQ(row.LONGITUDE, 123.45678F);
+
+    form_->MnuEnregistrer_Click();
+    const QByteArray line =
+        SavedLine(FileBytes(document::Document().CurrentFile), "deg -12.34567 123.45678");
+    EXPECT_TRUE(line.contains("-12.34567 123.45678    7")) << line.toStdString();
+
+    // Beside the antimeridian the row keeps the typed degrees as closely as a single can.
+    WithEditor([&](editor::EditForm& window) {
+        TypeOver(window.EditBox[2], QStringLiteral("-179.99999"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    EXPECT_EQ(Stored(counter).LONGITUDE, -179.99999F);
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+// A row without a position keeps it through the editor: its fields are empty, the check panel
+// shows nothing, and a save without coordinates writes none. One coordinate alone is refused.
+TEST_F(EditFormTest, ARowWithoutAPositionKeepsItThroughTheEditor) {
+    ScriptedPrompter prompter;
+    SelectCell(3, 1);
+    const std::int64_t counter = CurrentCounter();
+    std::int64_t added = 0;
+    WithEditor([&](editor::EditForm& window) {
+        QTest::mouseClick(window.ButNew, Qt::LeftButton);
+        added = CurrentCounter();
+        EXPECT_TRUE(window.ChampLatitude->text().isEmpty());
+        EXPECT_TRUE(window.ChampLongitude->text().isEmpty());
+        EXPECT_TRUE(window.ValeurDMS->text().isEmpty());
+        EXPECT_TRUE(window.ValeurUtmAlpha->text().isEmpty());
+        TypeOver(window.ChampPeriode, QStringLiteral("2"));
+        TypeOver(window.ChampCh1, QStringLiteral("5"));
+        Leave(window.ChampCh1, window.ChampLongitude);
+        Leave(window.ChampLongitude, window.ChampCh2);
+        EXPECT_TRUE(window.ChampLatitude->text().isEmpty());
+        EXPECT_TRUE(window.ValeurDMS->text().isEmpty());
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    const document::Record fresh = Stored(added);
+    EXPECT_EQ(fresh.N1, 5);
+    EXPECT_FALSE(fresh.LATITUDE);
+    EXPECT_FALSE(fresh.LONGITUDE);
+
+    // A row with a position loses it when both fields are emptied; one field alone is refused.
+    SelectCell(3, 1);
+    ASSERT_EQ(CurrentCounter(), counter);
+    WithEditor([&](editor::EditForm& window) {
+        TypeOver(window.ChampLatitude, QString());
+        prompter.expect(AnswerWith(Answer::Ok));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_TRUE(prompter.messages()[0].text.startsWith(platform::ResText(202)));
+        EXPECT_TRUE(window.ChampLatitude->hasFocus());
+        TypeOver(window.ChampLongitude, QString());
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    ASSERT_EQ(Stored(counter).LATITUDE, 999.0F);
+    WithEditor([&](editor::EditForm& window) {
+        EXPECT_TRUE(window.ChampLatitude->text().isEmpty());
+        EXPECT_TRUE(window.ValeurDMS->text().isEmpty());
+        TypeOver(window.ChampCh1, QStringLiteral("8"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    const document::Record emptied = Stored(counter);
+    EXPECT_EQ(emptied.N1, 8);
+    EXPECT_EQ(emptied.LATITUDE, 999.0F);
+    EXPECT_EQ(emptied.LONGITUDE, 999.0F);
+    EXPECT_EQ(prompter.messages().size(), 1U);
+
+    // The file writes both rows without a position: 999 in the latitude and longitude columns.
+    form_->MnuEnregistrer_Click();
+    const QByteArray file = FileBytes(document::Document().CurrentFile);
+    EXPECT_FALSE(file.contains("+0.00000"));
+    for (const QByteArray& line : {SavedLine(file, "2K      999"), SavedLine(file, "2005/06/01")}) {
+        EXPECT_EQ(line.mid(2, 9).trimmed(), "999") << line.toStdString();
+        EXPECT_EQ(line.mid(11, 10).trimmed().toDouble(), 999.0) << line.toStdString();
+    }
 }
 
 // An MGRS reference is written with blanks between its parts; they do not count toward the box's

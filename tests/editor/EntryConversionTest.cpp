@@ -141,7 +141,7 @@ TEST_F(EntryConversionTest, WithTheChangedFlagClearLeavingABoxDoesNothing) {
     editor::EditBox_LostFocus(state(), 2);
     EXPECT_EQ(text(Control::EditBox1), QStringLiteral(" 50 "));
     EXPECT_TRUE(state().FrameInputHighlighted);
-    EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("+0"));
+    EXPECT_TRUE(text(Control::ChampLatitude).isEmpty()); // the row has no position
 }
 
 TEST_F(EntryConversionTest, LeavingTheFirstBoxesOnlyTidiesThem) {
@@ -222,6 +222,7 @@ TEST_F(EntryConversionTest, DmsReadsEachBoxOnItsOwn) {
 TEST_F(EntryConversionTest, UtmWithoutAZoneOrAnEasting) {
     editor::cmbSystem_Click(state(), 2);
     state().setText(Control::ChampLatitude, QStringLiteral("12"));
+    state().setText(Control::ChampLongitude, QStringLiteral("5"));
     state().ValeurDMS = QStringLiteral("old");
     Type(Control::EditBox0, QStringLiteral("0"));
     Type(Control::EditBox1, QStringLiteral("500000"));
