@@ -1,6 +1,7 @@
 #include "editor/CheckPanel.h"
 
 #include "common/Numeric.h"
+#include "editor/CoordinateFields.h"
 #include "editor/EditorTexts.h"
 #include "geodesy/Angles.h"
 #include "geodesy/CoordinateText.h"
@@ -111,11 +112,26 @@ QString DmsText(double degrees) {
 }
 
 void ControleRecalcul(EditorState& state) {
+    // A field without a number gives no position: it keeps its text (empty for a row without a
+    // position) rather than showing 0, and the panel shows nothing.
+    const bool latitude = HoldsNumber(state, Control::ChampLatitude);
+    const bool longitude = HoldsNumber(state, Control::ChampLongitude);
     LatLon p;
-    p.lat = CommaValue(state.text(Control::ChampLatitude));
-    p.lon = CommaValue(state.text(Control::ChampLongitude));
-    state.setText(Control::ChampLatitude, SignedGeneralText(p.lat));
-    state.setText(Control::ChampLongitude, SignedGeneralText(p.lon));
+    if (latitude) {
+        p.lat = CoordinateValue(state, Control::ChampLatitude);
+        RewriteCoordinate(state, Control::ChampLatitude, SignedGeneralText(p.lat), p.lat);
+    }
+    if (longitude) {
+        p.lon = CoordinateValue(state, Control::ChampLongitude);
+        RewriteCoordinate(state, Control::ChampLongitude, SignedGeneralText(p.lon), p.lon);
+    }
+    if (!latitude || !longitude) {
+        for (QString* label : {&state.ValeurDMS, &state.ValeurUtmMetrique, &state.ValeurUtmAlpha,
+                               &state.ValeurLibre}) {
+            label->clear();
+        }
+        return;
+    }
 
     state.ValeurDMS = DmsText(p.lat) + QLatin1Char(' ') + DmsText(p.lon);
 

@@ -5,9 +5,11 @@
 namespace editor {
 
 // Rewrites the latitude and longitude fields in their final form (a sign and at most seven
-// significant digits) and shows their position again in the check panel: degrees, minutes and
-// seconds in the destination datum, UTM and MGRS in the UTM datum of the settings, and the
-// position in the current input system (Paris grades, a grid reference or plane metres).
+// significant digits, the exact value held behind them) and shows their position again in the
+// check panel: degrees, minutes and seconds in the destination datum, UTM and MGRS in the UTM datum
+// of the settings, and the position in the current input system (Paris grades, a grid reference or
+// plane metres). A field without a number (empty for no position) keeps its text, and the panel
+// then shows nothing.
 // Errors of the shifts and converters go to the caller; the labels not yet written keep their
 // texts. The ellipsoid of the UTM datum is the current one afterwards.
 void ControleRecalcul(EditorState& state);

@@ -5,6 +5,7 @@
 #include "geodesy/CoordinateText.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorBox.h"
+#include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/widgets/ScreenFit.h"
 
@@ -29,21 +30,36 @@
 #include <QVBoxLayout>
 #include <QValidator>
 #include <exception>
+#include <utility>
 
 namespace editor {
 
 // Limits what the user types to a number of characters; unlike a maximum length it leaves texts
-// the editor writes (a loaded row, a place from the gazetteer) whole.
+// the editor writes (a loaded row, a place from the gazetteer) whole. In an input box, whose
+// blanks are removed when it is left, blanks do not count.
 class TypingLimit final : public QValidator {
 public:
-    explicit TypingLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    enum class Blanks { Count, Free };
+    TypingLimit(int limit, Blanks blanks, QObject* parent)
+        : QValidator(parent), limit_(limit), blanks_(blanks) {}
     void setLimit(int limit) { limit_ = limit; }
-    State validate(QString& input, int&) const override {
-        return limit_ <= 0 || input.size() <= limit_ ? Acceptable : Invalid;
+    int limit() const { return limit_; }
+    // The length of a text as the limit counts it.
+    qsizetype length(const QString& text) const {
+        return blanks_ == Blanks::Count ? text.size() : text.size() - text.count(QLatin1Char(' '));
     }
+    State validate(QString& input, int&) const override {
+        const bool fits = limit_ <= 0 || length(input) <= limit_;
+        refused_ = fits ? QString() : input;
+        return fits ? Acceptable : Invalid;
+    }
+    // The text last refused for its length, once; empty when the last text fitted.
+    QString takeRefused() { return std::exchange(refused_, QString()); }
 
 private:
     int limit_;
+    Blanks blanks_;
+    mutable QString refused_; // validate() is const: it only notes what it refused
 };
 
 namespace {
@@ -117,7 +133,7 @@ void EditForm::buildControls() {
     }
     const auto lineEdit = [this](int limit) {
         auto* edit = new QLineEdit(Frame3D1);
-        edit->setValidator(new TypingLimit(limit, edit));
+        edit->setValidator(new TypingLimit(limit, TypingLimit::Blanks::Count, edit));
         edit->installEventFilter(this);
         return edit;
     };
@@ -157,9 +173,17 @@ void EditForm::buildControls() {
     for (std::size_t i = 0; i < 3; ++i) {
         LblEditBox[i] = new QLabel(FrameInput);
         EditBox[i] = new QLineEdit(FrameInput);
-        boxLimits_[i] = new TypingLimit(0, EditBox[i]);
+        boxLimits_[i] = new TypingLimit(0, TypingLimit::Blanks::Free, EditBox[i]);
         EditBox[i]->setValidator(boxLimits_[i]);
         EditBox[i]->installEventFilter(this);
+        // A reference too long for its box is refused whole, and the user is told: a cut one
+        // would name another place.
+        connect(EditBox[i], &QLineEdit::inputRejected, this, [this, i] {
+            const QString refused = boxLimits_[i]->takeRefused();
+            if (!refused.isEmpty() && !syncing_) {
+                QTimer::singleShot(0, this, [this, i, refused] { RefuseTooLong(i, refused); });
+            }
+        });
     }
     lblDatum = new QLabel(FrameInput);
     lblDatum->setGeometry(8, kDatumTop, 80, kBoxHeight);
@@ -785,6 +809,18 @@ void EditForm::cmdSearch_Click() {
 
 void EditForm::cmdChangeDatum_Click() {
     Handle([this] { editor_.cmdChangeDatum_Click(); });
+}
+
+void EditForm::RefuseTooLong(std::size_t box, const QString& refused) {
+    const QString tidied = QString(refused).remove(QLatin1Char(' '));
+    platform::BeepUnlessSilent();
+    platform::MsgBox(FrameInputCaption->text() + QStringLiteral(", ") + LblEditBox[box]->text() +
+                         QStringLiteral(": ") + refused + QLatin1Char('\r') +
+                         QStringLiteral("%1 characters without the blanks: this box takes at "
+                                        "most %2. The box keeps its text.")
+                             .arg(boxLimits_[box]->length(tidied))
+                             .arg(boxLimits_[box]->limit()),
+                     platform::Buttons::Ok, platform::Icon::Exclamation);
 }
 
 void EditForm::cmbSystem_Click(int index) {

@@ -122,6 +122,8 @@ private:
     // cell edit is committed, as when the focus leaves them.
     void LeaveFocusedField();
     void EditKeyCode(int key);
+    // Tells that `refused`, typed or pasted into input box `box`, is too long for it.
+    void RefuseTooLong(std::size_t box, const QString& refused);
     void SetHighlight(QWidget* label, bool on);
     QWidget* labelOf(QWidget* field) const;
     int controlIndex(QWidget* widget) const;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <cstddef>
+#include <optional>
 
 namespace editor {
 
@@ -33,6 +34,13 @@ QString EmptyDate();
 // (digits or "_" where the mask has digits, "/" where it has "/") fills those positions and leaves
 // the rest blank ("2001" shows 2001/__/__); any other text leaves the box empty.
 QString FitDateMask(const QString& text);
+
+// The exact value behind a coordinate field and the text the field showed when it was held
+// (CoordinateFields.h).
+struct HeldCoordinate {
+    QString shown;
+    double value = 0.0;
+};
 
 // An input box of the input frame; positions in twips, as the layout sets them.
 struct InputBox {
@@ -65,6 +73,8 @@ struct EditorState {
     void markChanged();
 
     std::array<QString, kTextControlCount> texts;
+    // Behind the latitude and the longitude field, in that order.
+    std::array<std::optional<HeldCoordinate>, 2> heldCoordinates;
 
     std::array<InputBox, 3> EditBox;
     std::array<BoxLabel, 3> LblEditBox;

@@ -50,6 +50,19 @@ double PlainValue(const QString& text) {
     return common::NumericValue(text.toStdString());
 }
 
+bool BeginsWithNumber(const QString& text) {
+    QString s = text;
+    s.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n'));
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
+        ++i;
+    }
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+    }
+    return i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9');
+}
+
 QString GeneralText(double value) {
     return QString::fromStdString(common::CStrSingle(ToSingle(value)));
 }

@@ -13,6 +13,10 @@ namespace editor {
 double CommaValue(const QString& text);
 // The number a text begins with, a "," ending it.
 double PlainValue(const QString& text);
+// Whether a text begins with a number as these read it (blanks, tabs and line feeds skipped, an
+// optional sign, then a digit or a point and a digit), rather than reading 0 for none: "31U",
+// " - 4 .5" and ".5" begin with one; "abc", "+", "." and "" do not.
+bool BeginsWithNumber(const QString& text);
 
 // At most seven significant digits of the value as a single, no trailing zeros, no 0 before the
 // point, "-" before a negative value and nothing before another (50, .5, -.25).

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/Numeric.h"
 #include "editor/CheckPanel.h"
+#include "editor/CoordinateFields.h"
 #include "editor/EditorTexts.h"
 #include "geodesy/Angles.h"
 #include "geodesy/CoordinateText.h"
@@ -20,6 +21,8 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 
+#include <array>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <string>
@@ -48,17 +51,85 @@ void Tidy(EditorState& state, int index) {
     state.setText(EditBoxControl(index), Tidied(Box(state, index)));
 }
 
-// An entry that names nothing: beep unless silent, say why, and give box 2 the focus back.
-void RefuseEntry(EditorState& state, const QString& message) {
+// An entry that cannot be taken: beep unless silent, say why, and give the box the focus back.
+void RefuseEntry(EditorState& state, const EntryRefusal& refusal) {
     platform::BeepUnlessSilent();
-    platform::MsgBox(message, platform::Buttons::Ok, platform::Icon::Exclamation);
-    state.focusRequest = Control::EditBox2;
+    platform::MsgBox(refusal.message, platform::Buttons::Ok, refusal.icon);
+    state.focusRequest = refusal.box;
+}
+void RefuseEntry(EditorState& state, const QString& message) {
+    RefuseEntry(state, EntryRefusal{message});
 }
 
 // The name of the current input system, then the entry and the reason on a line of their own.
-QString EntryMessage(const QString& entry, const char* reason) {
+QString EntryMessage(const QString& entry, const QString& reason) {
     return platform::ResText(300 + platform::Settings().InputMode) + QStringLiteral(": ") + entry +
-           QLatin1Char('\r') + QString::fromUtf8(reason);
+           QLatin1Char('\r') + reason;
+}
+
+// The boxes of a system that hold numbers, by the name a message gives them (nullptr for a box
+// that holds none), and whether a "," in them is read as the decimal point.
+struct NumberBoxes {
+    std::array<const char*, 3> names{};
+    bool commaToPoint = true;
+};
+
+NumberBoxes NumberBoxesOf(CoordSystem system) {
+    switch (system) {
+    case CoordSystem::Deg:
+    case CoordSystem::Dms:
+    case CoordSystem::Grp:
+        return {{nullptr, "latitude", "longitude"}, true};
+    case CoordSystem::Utm:
+        return {{"zone", "easting", "northing"}, false};
+    case CoordSystem::Lmb:
+    case CoordSystem::Lf1:
+    case CoordSystem::Lf2:
+    case CoordSystem::Lf3:
+    case CoordSystem::Lf4:
+    case CoordSystem::Lfe:
+    case CoordSystem::Nma:
+    case CoordSystem::Sma:
+        return {{nullptr, "x", "y"}, true};
+    default:
+        return {};
+    }
+}
+
+CoordSystem CurrentSystem() {
+    return static_cast<CoordSystem>(platform::Settings().InputMode);
+}
+
+// A box of numbers that holds a text without one: it would be read as 0, a place the user never
+// gave. A blank box is not refused here: it gives no position, or 0 where the system says so.
+EntryRefusal NumberProblem(const EditorState& state, int index) {
+    const NumberBoxes boxes = NumberBoxesOf(CurrentSystem());
+    const char* name = boxes.names[static_cast<std::size_t>(index)];
+    const QString text = Box(state, index).trimmed();
+    if (name == nullptr || text.isEmpty()) {
+        return {};
+    }
+    QString read = text;
+    if (boxes.commaToPoint) {
+        read.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    if (BeginsWithNumber(read)) {
+        return {};
+    }
+    return {
+        EntryMessage(
+            text, QStringLiteral("The %1 box must hold a number.").arg(QString::fromLatin1(name))),
+        EditBoxControl(index)};
+}
+
+// The first box of the current system that holds a text without a number.
+EntryRefusal NumbersProblem(const EditorState& state) {
+    for (int index = 0; index < 3; ++index) {
+        if (EntryRefusal refusal = NumberProblem(state, index)) {
+            return refusal;
+        }
+    }
+    return {};
 }
 
 bool IsLetter(QChar c) {
@@ -80,6 +151,13 @@ struct EntryReading {
 EntryReading Refusal(const QString& message) {
     return {EntryResult::Refused, message, 0.0, 0.0};
 }
+
+// The position a degree or grade entry gives in its own datum; nothing when a degree box is
+// blank. Grade boxes left blank read as 0.
+struct EntryPosition {
+    double lat = 0.0;
+    double lon = 0.0;
+};
 
 // A lettered reference of the British (`type` 1) or Irish (0) grid on the current ellipsoid.
 EntryReading ReadGridEntry(const QString& lettersBox, const QString& digitsBox, int type) {
@@ -157,7 +235,7 @@ EntryReading ReadMgrsEntry(const QString& zoneBox, const QString& bandBox,
 // The message refusing an IFBL code; empty when the code names a square.
 QString IfblEntryProblem(const QString& code) {
     const QString problem = IfblCodeProblem(code);
-    return problem.isEmpty() ? problem : EntryMessage(code, problem.toUtf8().constData());
+    return problem.isEmpty() ? problem : EntryMessage(code, problem);
 }
 
 // A reading into the fields: a refusal told, a position shifted into them.
@@ -169,8 +247,9 @@ void WriteShifted(EditorState& state, double lat, double lon, QString (*latitude
     const geodesy::DatumState& datums = geodesy::Datums();
     double latOut = 0, lonOut = 0;
     geodesy::ShiftDatum(lat, lon, 0.0, latOut, lonOut, datums.InputDatum, datums.DestIndex);
-    state.setText(Control::ChampLatitude, latitudeText(latOut));
-    state.setText(Control::ChampLongitude, longitudeText(lonOut));
+    // The fields may show fewer digits than the row keeps: the position is held behind them.
+    RewriteCoordinate(state, Control::ChampLatitude, latitudeText(latOut), latOut);
+    RewriteCoordinate(state, Control::ChampLongitude, longitudeText(lonOut), lonOut);
 }
 
 EntryResult Apply(EditorState& state, const EntryReading& reading) {
@@ -196,6 +275,41 @@ double DmsBox(const QString& text) {
     std::string sign = "+";
     geodesy::ParseDms(value, d, m, s, sign);
     return geodesy::DmsToDecimal(d, m, s, sign);
+}
+
+std::optional<EntryPosition> DegreeEntry(const EditorState& state, CoordSystem system) {
+    const bool blank = Box(state, 1).trimmed().isEmpty() || Box(state, 2).trimmed().isEmpty();
+    switch (system) {
+    case CoordSystem::Deg:
+        if (blank) {
+            return std::nullopt;
+        }
+        return EntryPosition{CommaValue(Box(state, 1)), CommaValue(Box(state, 2))};
+    case CoordSystem::Dms:
+        if (blank) {
+            return std::nullopt;
+        }
+        // Each box on its own: minutes and seconds one box lacks are 0, never the other's.
+        return EntryPosition{DmsBox(Box(state, 1)), DmsBox(Box(state, 2))};
+    case CoordSystem::Grp:
+        // Blank boxes read as 0: the equator on the Paris meridian.
+        return EntryPosition{CommaValue(Box(state, 1)) * kDegreesPerGrade,
+                             CommaValue(Box(state, 2)) * kDegreesPerGrade + kParisMeridian};
+    default:
+        return std::nullopt;
+    }
+}
+
+// A latitude or longitude typed beyond the globe, refused before any datum shift could move it
+// somewhere: the messages of the latitude and longitude fields.
+EntryRefusal RangeProblem(const EntryPosition& p) {
+    if (!(std::fabs(p.lat) <= 90.0)) {
+        return {platform::ResText(531), Control::EditBox1};
+    }
+    if (!(std::fabs(p.lon) <= 180.0)) {
+        return {platform::ResText(532), Control::EditBox2, platform::Icon::None};
+    }
+    return {};
 }
 
 // What a conversion of the boxes gave.
@@ -240,28 +354,29 @@ template <typename Inverse> Converted Plane(const EditorState& state, Inverse in
     return Position(lat, lon);
 }
 
+// A degree or grade entry: nothing for a blank degree box, a refusal beyond the globe.
+Converted DegreeConversion(EditorState& state, CoordSystem system, QString (*latitudeText)(double),
+                           QString (*longitudeText)(double)) {
+    const std::optional<EntryPosition> p = DegreeEntry(state, system);
+    if (!p) {
+        return kStop;
+    }
+    if (const EntryRefusal refusal = RangeProblem(*p)) {
+        RefuseEntry(state, refusal);
+        return kStop;
+    }
+    Converted c = Position(p->lat, p->lon);
+    c.latitudeText = latitudeText;
+    c.longitudeText = longitudeText;
+    return c;
+}
+
 Converted ConvertBoxes(EditorState& state, int mode) {
     switch (static_cast<CoordSystem>(mode)) {
-    case CoordSystem::Deg: {
-        if (Box(state, 1).trimmed().isEmpty() || Box(state, 2).trimmed().isEmpty()) {
-            return kStop;
-        }
-        Converted c = Position(CommaValue(Box(state, 1)), CommaValue(Box(state, 2)));
-        c.latitudeText = FiveDecimalText;
-        c.longitudeText = FiveDecimalText;
-        return c;
-    }
-    case CoordSystem::Dms: {
-        if (Box(state, 1).trimmed().isEmpty() || Box(state, 2).trimmed().isEmpty()) {
-            return kStop;
-        }
-        // Each box on its own: minutes and seconds one box lacks are 0, never the other's.
-        const double lat = DmsBox(Box(state, 1));
-        Converted c = Position(lat, DmsBox(Box(state, 2)));
-        c.latitudeText = DmsLatitudeText;
-        c.longitudeText = DmsLongitudeText;
-        return c;
-    }
+    case CoordSystem::Deg:
+        return DegreeConversion(state, CoordSystem::Deg, FiveDecimalText, FiveDecimalText);
+    case CoordSystem::Dms:
+        return DegreeConversion(state, CoordSystem::Dms, DmsLatitudeText, DmsLongitudeText);
     case CoordSystem::Utm: {
         const int zone = common::ToInt16(PlainValue(Box(state, 0)));
         const double easting = PlainValue(Box(state, 1));
@@ -285,9 +400,7 @@ Converted ConvertBoxes(EditorState& state, int mode) {
         }
         return AfterEntry(MgrsEnLatLong(state));
     case CoordSystem::Grp:
-        // Blank boxes read as 0: the equator on the Paris meridian.
-        return Position(CommaValue(Box(state, 1)) * kDegreesPerGrade,
-                        CommaValue(Box(state, 2)) * kDegreesPerGrade + kParisMeridian);
+        return DegreeConversion(state, CoordSystem::Grp, GeneralText, GeneralText);
     case CoordSystem::Bng:
     case CoordSystem::Itm: {
         Tidy(state, 1);
@@ -363,28 +476,34 @@ EntryResult MgrsEnLatLong(EditorState& state) {
     return Apply(state, ReadMgrsEntry(Box(state, 0), Box(state, 1), Box(state, 2)));
 }
 
-QString EntryProblem(const EditorState& state) {
+EntryRefusal EntryProblem(const EditorState& state) {
+    if (EntryRefusal refusal = NumbersProblem(state)) {
+        return refusal;
+    }
     const QString box2 = Tidied(Box(state, 2));
     if (box2.isEmpty()) {
-        return QString();
+        return {};
     }
-    const auto mode = static_cast<CoordSystem>(platform::Settings().InputMode);
+    const CoordSystem mode = CurrentSystem();
+    if (const std::optional<EntryPosition> p = DegreeEntry(state, mode)) {
+        return RangeProblem(*p);
+    }
     if (mode == CoordSystem::Ifb) {
-        return IfblEntryProblem(box2);
+        return {IfblEntryProblem(box2)};
     }
     if (mode != CoordSystem::Mgr && mode != CoordSystem::Bng && mode != CoordSystem::Itm) {
-        return QString();
+        return {};
     }
     geodesy::SelectDatum(geodesy::Datums().InputDatum);
     if (mode == CoordSystem::Mgr) {
         if (box2.size() % 2 != 0) {
-            return platform::ResText(533);
+            return {platform::ResText(533)};
         }
-        return ReadMgrsEntry(Tidied(Box(state, 0)), Tidied(Box(state, 1)), box2).message;
+        return {ReadMgrsEntry(Tidied(Box(state, 0)), Tidied(Box(state, 1)), box2).message};
     }
-    return ReadGridEntry(Tidied(Box(state, 1)), box2,
-                         mode == CoordSystem::Bng ? geodesy::kBritishGrid : geodesy::kIrishGrid)
-        .message;
+    return {ReadGridEntry(Tidied(Box(state, 1)), box2,
+                          mode == CoordSystem::Bng ? geodesy::kBritishGrid : geodesy::kIrishGrid)
+                .message};
 }
 
 float DmsEnDegres(double degrees, double minutes, double seconds) {
@@ -397,12 +516,23 @@ void EditBox_LostFocus(EditorState& state, int index) {
     }
     Tidy(state, index);
     if (index != 2) {
+        if (const EntryRefusal refusal = NumberProblem(state, index)) {
+            RefuseEntry(state, refusal);
+        }
         return;
     }
     state.FrameInputHighlighted = false;
     try {
         geodesy::DatumState& datums = geodesy::Datums();
         geodesy::SelectDatum(datums.InputDatum);
+        // Box 2 is told of here; another box was told of when it was left, and is told of again
+        // at Save.
+        if (const EntryRefusal refusal = NumbersProblem(state)) {
+            if (refusal.box == Control::EditBox2) {
+                RefuseEntry(state, refusal);
+            }
+            return;
+        }
         const Converted c = ConvertBoxes(state, platform::Settings().InputMode);
         if (c.kind == Converted::Kind::Stop) {
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorState.h"
+#include "platform/Prompter.h"
 
 namespace editor {
 
@@ -8,9 +9,11 @@ namespace editor {
 // and its blanks removed; leaving box 2 also converts the boxes of the current input system with
 // the entry datum InputDatum into latitude and longitude, shifts them to the destination datum,
 // writes them into the latitude and longitude fields and refreshes the check panel. Boxes that
-// give no position (a blank value, a zero plane coordinate) stop silently; a reference that names
-// no MGRS square, grid square or IFBL square is refused with a message and leaves the fields as
-// they were. Errors of the conversions are shown in the error box.
+// give no position (a blank value, a zero plane coordinate) stop silently; a box of numbers whose
+// text does not begin with one (refused already when that box is left), a degree or grade entry
+// beyond the globe and a reference that names no MGRS square, grid square or IFBL square are
+// refused with a message that gives the box the focus back, and leave the fields as they were.
+// Errors of the conversions are shown in the error box.
 void EditBox_LostFocus(EditorState& state, int index);
 
 // How a grid-reference or MGRS entry ended.
@@ -25,11 +28,20 @@ EntryResult GrilleEnLatLong(EditorState& state, int type);
 // The MGRS reference of boxes 0 to 2 into the fields, on the current ellipsoid.
 EntryResult MgrsEnLatLong(EditorState& state);
 
-// The message that refuses the entry of boxes 0 to 2 in the current input system when it cannot be
-// converted (an MGRS, grid or IFBL reference that names no square); empty when box 2 is blank, the
-// entry is incomplete or converts, and for the systems that read any text. The entry datum's
-// ellipsoid becomes the current one.
-QString EntryProblem(const EditorState& state);
+// Why the entry of the input boxes cannot be taken: the message, the box it is about and the
+// message's icon. Empty (false) when the entry can be taken.
+struct EntryRefusal {
+    QString message;
+    Control box = Control::EditBox2;
+    platform::Icon icon = platform::Icon::Exclamation;
+    explicit operator bool() const { return !message.isEmpty(); }
+};
+
+// What refuses the entry of boxes 0 to 2 in the current input system: a box of numbers whose text
+// does not begin with one; with box 2 given, a latitude or longitude of a degree or grade entry
+// beyond the globe, or a reference that names no MGRS, grid or IFBL square. Nothing when the entry
+// converts or is incomplete. The entry datum's ellipsoid becomes the current one.
+EntryRefusal EntryProblem(const EditorState& state);
 
 // Degrees, minutes and seconds added into degrees, in single precision.
 float DmsEnDegres(double degrees, double minutes, double seconds);

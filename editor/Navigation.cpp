@@ -97,6 +97,8 @@ void ButNew_Click(EditorState& state, EditorHost& host) {
     state.changed = true;
     state.ButOkEnabled = true;
     RempliDessus(state, host);
+    // The panel shows nothing for the new row, not the position of the row left.
+    ControleRecalculGuarded(state);
 }
 
 void ButDupl_Click(EditorState& state, EditorHost& host) {

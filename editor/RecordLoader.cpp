@@ -6,6 +6,7 @@
 #include "document/RecordSet.h"
 #include "document/TextRules.h"
 #include "editor/BoxLayout.h"
+#include "editor/CoordinateFields.h"
 #include "geodesy/CoordinateText.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ProgramSettings.h"
@@ -119,13 +120,18 @@ void RempliDessus(EditorState& state, EditorHost& host) {
         value.clear();
     }
 
+    state.heldCoordinates = {};
     const std::optional<document::Record> row = CurrentRow(host);
     if (row) {
         state.setText(Control::ChampPeriode, NumberText(row->PERIOD));
-        state.setText(Control::ChampLatitude,
-                      row->LATITUDE ? host.gridText(*row->LATITUDE) : QString());
-        state.setText(Control::ChampLongitude,
-                      row->LONGITUDE ? host.gridText(*row->LONGITUDE) : QString());
+        // A row without a position shows empty fields, which it keeps through a save; the grid's
+        // text of a position may show fewer digits than the row keeps.
+        if (!RowHasNoPosition(*row)) {
+            state.setText(Control::ChampLatitude, host.gridText(*row->LATITUDE));
+            state.setText(Control::ChampLongitude, host.gridText(*row->LONGITUDE));
+            HoldCoordinate(state, Control::ChampLatitude, *row->LATITUDE);
+            HoldCoordinate(state, Control::ChampLongitude, *row->LONGITUDE);
+        }
         state.setText(Control::ChampCh1, NumberText(row->N1));
         state.setText(Control::ChampCh2, NumberText(row->N2));
         state.setText(Control::ChampSex, Trimmed(row->SEX));

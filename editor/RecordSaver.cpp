@@ -6,6 +6,7 @@
 #include "document/FreeFields.h"
 #include "document/Record.h"
 #include "document/RecordSet.h"
+#include "editor/CoordinateFields.h"
 #include "editor/EditorTexts.h"
 #include "editor/EntryConversion.h"
 #include "editor/FieldEvents.h"
@@ -79,11 +80,29 @@ qsizetype ValueHoldingSeparator(const EditorState& state, const QString& separat
     return -1;
 }
 
+// Why a coordinate field that does not hold a number is refused, the other holding one.
+QString CoordinateFieldMessage(const EditorState& state, Control field) {
+    const bool latitude = field == Control::ChampLatitude;
+    const QString text = state.text(field).trimmed();
+    return platform::ResText(latitude ? 202 : 203) + QLatin1Char(' ') +
+           (text.isEmpty() ? QStringLiteral("the field is empty.")
+                           : QLatin1Char('"') + text + QStringLiteral("\" is not a number.")) +
+           QLatin1Char('\r') +
+           (latitude ? QStringLiteral("Type a latitude") : QStringLiteral("Type a longitude")) +
+           QStringLiteral(", or empty both fields for a record without a position.");
+}
+
 // The row the fields give, over the row as stored.
 document::Record RecordFromFields(const EditorState& state, document::Record row) {
     row.PERIOD = common::ToInt16(PlainValue(state.text(Control::ChampPeriode)));
-    row.LATITUDE = static_cast<float>(CommaValue(state.text(Control::ChampLatitude)));
-    row.LONGITUDE = static_cast<float>(CommaValue(state.text(Control::ChampLongitude)));
+    if (!NoPositionGiven(state)) {
+        row.LATITUDE = static_cast<float>(CoordinateValue(state, Control::ChampLatitude));
+        row.LONGITUDE = static_cast<float>(CoordinateValue(state, Control::ChampLongitude));
+    } else if (!RowHasNoPosition(row)) {
+        // The fields were emptied: the row has no position from now on.
+        row.LATITUDE = static_cast<float>(geodesy::InvalidCoord);
+        row.LONGITUDE = static_cast<float>(geodesy::InvalidCoord);
+    }
     row.N1 = common::ToInt32(PlainValue(state.text(Control::ChampCh1)));
     row.N2 = common::ToInt32(PlainValue(state.text(Control::ChampCh2)));
     row.SEX = state.text(Control::ChampSex);
@@ -142,6 +161,16 @@ int SauveEcran(EditorState& state, EditorHost& host) {
         return Refuse(state, platform::ResText(530) + QString::number(periods), Icon::Exclamation,
                       Control::ChampPeriode);
     }
+    // Two empty fields keep the row without a position; one empty field, or a text that is not a
+    // number, would be read as 0, a place the user never gave.
+    if (!NoPositionGiven(state)) {
+        for (const Control field : {Control::ChampLatitude, Control::ChampLongitude}) {
+            if (!HoldsNumber(state, field)) {
+                return Refuse(state, CoordinateFieldMessage(state, field), Icon::Exclamation,
+                              field);
+            }
+        }
+    }
     if (!InRange(NearestWhole(CommaValue, state.text(Control::ChampLatitude)), -90, 90)) {
         return Refuse(state, platform::ResText(531), Icon::Exclamation, Control::ChampLatitude);
     }
@@ -161,11 +190,11 @@ int SauveEcran(EditorState& state, EditorHost& host) {
             Icon::Exclamation, Control::None);
     }
 
-    // A typed reference that names no square would be written into ORIGINAL beside a position it
-    // does not give. The leave of box 2 that ran just before may have told why already.
-    if (const QString problem = EntryProblem(state); !problem.isEmpty()) {
-        if (state.focusRequest != Control::EditBox2) {
-            return Refuse(state, problem, Icon::Exclamation, Control::EditBox2);
+    // A typed entry that gives no position would be written into ORIGINAL beside a position it
+    // does not give. The leave of a box that ran just before may have told why already.
+    if (const EntryRefusal problem = EntryProblem(state)) {
+        if (state.focusRequest != problem.box) {
+            return Refuse(state, problem.message, problem.icon, problem.box);
         }
         return kSaveRefused;
     }

@@ -54,10 +54,10 @@ TEST_F(CheckPanelTest, SecondsThatRoundUpShowSixty) {
     EXPECT_EQ(editor::DmsText(50 + 59.97 / 3600.0), QStringLiteral("50° 0' 60.0''"));
 }
 
-TEST_F(CheckPanelTest, NoPositionShowsNoUtmWhenTheDatumsAgree) {
+TEST_F(CheckPanelTest, ThePointZeroShowsNoUtmWhenTheDatumsAgree) {
     platform::Settings().InputMode = 7;
     state().ValeurLibre = QStringLiteral("kept");
-    Check(QString(), QString());
+    Check(QStringLiteral("0"), QStringLiteral("0"));
     EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("+0"));
     EXPECT_EQ(text(Control::ChampLongitude), QStringLiteral("+0"));
     EXPECT_EQ(state().ValeurDMS, QStringLiteral("0° 0' 00.0'' 0° 0' 00.0''"));
@@ -67,8 +67,27 @@ TEST_F(CheckPanelTest, NoPositionShowsNoUtmWhenTheDatumsAgree) {
 
     // With another UTM datum the point is shifted first and shown like any other.
     geodesy::Datums().UTMIndex = Index("WGS84");
-    Check(QString(), QString());
+    Check(QStringLiteral("0"), QStringLiteral("0"));
     EXPECT_FALSE(state().ValeurUtmMetrique.isEmpty());
+}
+
+// Empty fields are a row without a position, and a text without a number gives none either: they
+// are not shown as 0, and the panel shows nothing for them.
+TEST_F(CheckPanelTest, FieldsWithoutANumberShowNoPosition) {
+    platform::Settings().InputMode = 7;
+    const std::pair<const char*, const char*> cases[] = {{"", ""}, {"50", ""}, {"abc", "4"}};
+    for (const auto& [lat, lon] : cases) {
+        SCOPED_TRACE(std::string(lat) + " " + lon);
+        Check(QStringLiteral("50"), QStringLiteral("4"));
+        ASSERT_FALSE(state().ValeurLibre.isEmpty());
+        Check(QString::fromLatin1(lat), QString::fromLatin1(lon));
+        EXPECT_EQ(text(Control::ChampLatitude), QString::fromLatin1(*lat == '5' ? "+50" : lat));
+        EXPECT_EQ(text(Control::ChampLongitude), QString::fromLatin1(*lon == '4' ? "+4" : lon));
+        for (const QString* label : {&state().ValeurDMS, &state().ValeurUtmMetrique,
+                                     &state().ValeurUtmAlpha, &state().ValeurLibre}) {
+            EXPECT_TRUE(label->isEmpty()) << label->toStdString();
+        }
+    }
 }
 
 TEST_F(CheckPanelTest, UtmAndMgrsOfTheUtmDatumAgainstProjAndGeographicLib) {
@@ -176,7 +195,10 @@ TEST_F(CheckPanelTest, AnErrorOfThePanelIsShownAndTheEditorGoesOn) {
     EXPECT_TRUE(prompter_.messages()[0].text.startsWith(QStringLiteral("Error 6\r")));
 
     // Opening the window on a UTM datum the table does not hold.
-    OpenOn(Add({QStringLiteral("deg 50 4"), QStringLiteral("EUR-M")}));
+    OpenOn(Add({.original = QStringLiteral("deg 50 4"),
+                .datum = QStringLiteral("EUR-M"),
+                .latitude = 50.0F,
+                .longitude = 4.0F}));
     geodesy::Datums().UTMIndex = 0;
     prompter_.expect(AnswerWith(Answer::Ok));
     editor_->Form_Load();

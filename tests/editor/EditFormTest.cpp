@@ -8,6 +8,8 @@
 #include "document/RecordSet.h"
 #include "editor/EditorGeometry.h"
 
+#include <GeographicLib/MGRS.hpp>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -75,6 +77,14 @@ protected:
         form_->cmd_Click(3);
         EXPECT_TRUE(ran);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // The user gives `box` the focus and types `text` over what it holds.
+    static void TypeOver(QLineEdit* box, const QString& text) {
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
     }
 
     static void Leave(QWidget* field, QWidget* to) {
@@ -242,6 +252,296 @@ TEST_F(EditFormTest, ASaveIsRefusedWhileTheTypedEntryNamesNoSquare) {
         EXPECT_EQ(Stored(counter), before);
         EXPECT_EQ(document::Document().FileModified, 0);
     }
+}
+
+// Row 1 holds "deg 50.85 4.35" in NTF. A text that does not begin with a number is refused in a
+// box of numbers each time the box is left and at Save, with a message naming the box; the row
+// keeps its position. The record's counts keep reading such a text as 0.
+TEST_F(EditFormTest, TextInABoxOfNumbersIsRefusedAndNothingIsWritten) {
+    ScriptedPrompter prompter;
+    SelectCell(0, 1);
+    const std::int64_t counter = CurrentCounter();
+    const document::Record before = Stored(counter);
+    WithEditor([&](editor::EditForm& window) {
+        ASSERT_TRUE(window.EditBox[1]->hasFocus());
+        const QString latitude = window.ChampLatitude->text();
+        const QString check = window.ValeurDMS->text();
+        TypeOver(window.EditBox[1], QStringLiteral("abc"));
+        for (std::size_t tab = 1; tab <= 2; ++tab) {
+            prompter.expect(AnswerWith(Answer::Ok));
+            QTest::keyClick(window.EditBox[1], Qt::Key_Tab);
+            ASSERT_EQ(prompter.messages().size(), tab);
+            EXPECT_TRUE(window.EditBox[1]->hasFocus());
+        }
+        prompter.expect(AnswerWith(Answer::Ok));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        ASSERT_EQ(prompter.messages().size(), 3U);
+        for (const platform::MessageRequest& message : prompter.messages()) {
+            EXPECT_TRUE(message.text.contains(QStringLiteral("ABC")));
+            EXPECT_TRUE(message.text.contains(QStringLiteral("latitude")))
+                << message.text.toStdString();
+        }
+        EXPECT_EQ(window.ChampLatitude->text(), latitude);
+        EXPECT_EQ(window.ValeurDMS->text(), check);
+        EXPECT_TRUE(window.ButOk->isEnabled());
+        EXPECT_EQ(Stored(counter), before);
+
+        // The counts read a text as the number it begins with.
+        TypeOver(window.EditBox[1], QStringLiteral("50.85"));
+        TypeOver(window.ChampCh1, QStringLiteral("abc"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    EXPECT_EQ(prompter.messages().size(), 3U);
+    const document::Record after = Stored(counter);
+    EXPECT_EQ(after.N1, 0);
+    EXPECT_EQ(after.ORIGINAL, QStringLiteral("deg 50.85 4.35"));
+    EXPECT_EQ(after.LATITUDE, before.LATITUDE);
+    EXPECT_EQ(after.LONGITUDE, before.LONGITUDE);
+}
+
+// A latitude beyond 90° or a longitude beyond 180° typed in degrees or grades is refused with the
+// latitude and longitude fields' own messages, before any datum shift; points close to the poles
+// still convert.
+TEST_F(EditFormTest, DegreesBeyondTheGlobeAreRefusedAndPointsNearThePolesConvert) {
+    SelectCell(0, 1); // row 1: degrees in NTF
+    const std::int64_t counter = CurrentCounter();
+    const document::Record before = Stored(counter);
+    const struct {
+        int system;
+        const char* lat;
+        const char* lon;
+        int message; // string id
+    } refused[] = {
+        {0, "95", "4.35", 531},    {0, "-90.00001", "4.35", 531},
+        {0, "50.85", "-181", 532}, {1, "90.0001", "4.2100", 531}, // 90°0'1''
+        {4, "100.5", "0", 531},                                   // grades
+        {4, "50", "199.9", 532}, // 199.9 grades east of Paris: 182.25° east
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.lat + std::string(" ") + c.lon);
+        ScriptedPrompter prompter;
+        WithEditor([&](editor::EditForm& window) {
+            if (c.system != 0) {
+                window.cmbSystem->activated(c.system);
+            }
+            TypeOver(window.EditBox[1], QString::fromLatin1(c.lat));
+            TypeOver(window.EditBox[2], QString::fromLatin1(c.lon));
+            prompter.expect(AnswerWith(Answer::Ok));
+            QTest::keyClick(window.EditBox[2], Qt::Key_Tab);
+            ASSERT_EQ(prompter.messages().size(), 1U);
+            EXPECT_EQ(window.ChampLatitude->text(), QStringLiteral("+50.85"));
+            prompter.expect(AnswerWith(Answer::Ok));
+            QTest::mouseClick(window.ButOk, Qt::LeftButton);
+            ASSERT_EQ(prompter.messages().size(), 2U);
+            for (const platform::MessageRequest& message : prompter.messages()) {
+                EXPECT_EQ(message.text, platform::ResText(c.message));
+            }
+            EXPECT_TRUE(window.EditBox[c.message == 531 ? 1 : 2]->hasFocus());
+        });
+        EXPECT_EQ(Stored(counter), before);
+    }
+
+    ScriptedPrompter prompter;
+    WithEditor([&](editor::EditForm& window) {
+        TypeOver(window.EditBox[1], QStringLiteral("89.9"));
+        TypeOver(window.EditBox[2], QStringLiteral("-179.9"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    EXPECT_TRUE(prompter.messages().empty());
+    const document::Record row = Stored(counter);
+    EXPECT_EQ(row.ORIGINAL, QStringLiteral("deg 89.9 -179.9"));
+    const editor_test::LatLon expected = editor_test::ReferenceShift(
+        {89.9, -179.9}, geodesy::DatumIndex("NTF"), geodesy::Datums().DestIndex);
+    ASSERT_TRUE(row.LATITUDE && row.LONGITUDE);
+    EXPECT_LT(testref::GroundMetres(*row.LATITUDE - expected.lat, *row.LONGITUDE - expected.lon,
+                                    expected.lat),
+              5.0);
+}
+
+// The record line of the saved document that holds `text`.
+QByteArray SavedLine(const QByteArray& file, const QByteArray& text) {
+    for (const QByteArray& line : file.split('\n')) {
+        if (line.contains(text)) {
+            return line;
+        }
+    }
+    return {};
+}
+
+// The fields show the check panel's seven significant digits, but the row keeps what was typed
+// or loaded to the five decimals of the file, also when only another field is edited.
+TEST_F(EditFormTest, TypedDegreesAreSavedToTheFiveDecimalsOfTheFile) {
+    ScriptedPrompter prompter;
+    SelectCell(3, 1); // a row without coordinate text
+    const std::int64_t counter = CurrentCounter();
+    WithEditor([&](editor::EditForm& window) {
+        window.cmbSystem->activated(0); // degrees, in the destination datum
+        TypeOver(window.EditBox[1], QStringLiteral("-12.34567"));
+        TypeOver(window.EditBox[2], QStringLiteral("123.45678"));
+        Leave(window.EditBox[2], window.ChampCh1);
+        EXPECT_EQ(window.ChampLongitude->text(), QStringLiteral("+123.4568"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    document::Record row = Stored(counter);
+    EXPECT_EQ(row.LATITUDE, -12.34567F);
+    EXPECT_EQ(row.LONGITUDE, 123.45678F);
+
+    WithEditor([&](editor::EditForm& window) {
+        EXPECT_EQ(window.ChampLongitude->text(), QStringLiteral("+123.4568"));
+        TypeOver(window.ChampCh1, QStringLiteral("7"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    row = Stored(counter);
+    EXPECT_EQ(row.N1, 7);
+    EXPECT_EQ(row.LONGITUDE, 123.45678F);
+
+    form_->MnuEnregistrer_Click();
+    const QByteArray line =
+        SavedLine(FileBytes(document::Document().CurrentFile), "deg -12.34567 123.45678");
+    EXPECT_TRUE(line.contains("-12.34567 123.45678    7")) << line.toStdString();
+
+    // Beside the antimeridian the row keeps the typed degrees as closely as a single can.
+    WithEditor([&](editor::EditForm& window) {
+        TypeOver(window.EditBox[2], QStringLiteral("-179.99999"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    EXPECT_EQ(Stored(counter).LONGITUDE, -179.99999F);
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+// A row without a position keeps it through the editor: its fields are empty, the check panel
+// shows nothing, and a save without coordinates writes none. One coordinate alone is refused.
+TEST_F(EditFormTest, ARowWithoutAPositionKeepsItThroughTheEditor) {
+    ScriptedPrompter prompter;
+    SelectCell(3, 1);
+    const std::int64_t counter = CurrentCounter();
+    std::int64_t added = 0;
+    WithEditor([&](editor::EditForm& window) {
+        QTest::mouseClick(window.ButNew, Qt::LeftButton);
+        added = CurrentCounter();
+        EXPECT_TRUE(window.ChampLatitude->text().isEmpty());
+        EXPECT_TRUE(window.ChampLongitude->text().isEmpty());
+        EXPECT_TRUE(window.ValeurDMS->text().isEmpty());
+        EXPECT_TRUE(window.ValeurUtmAlpha->text().isEmpty());
+        TypeOver(window.ChampPeriode, QStringLiteral("2"));
+        TypeOver(window.ChampCh1, QStringLiteral("5"));
+        Leave(window.ChampCh1, window.ChampLongitude);
+        Leave(window.ChampLongitude, window.ChampCh2);
+        EXPECT_TRUE(window.ChampLatitude->text().isEmpty());
+        EXPECT_TRUE(window.ValeurDMS->text().isEmpty());
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    const document::Record fresh = Stored(added);
+    EXPECT_EQ(fresh.N1, 5);
+    EXPECT_FALSE(fresh.LATITUDE);
+    EXPECT_FALSE(fresh.LONGITUDE);
+
+    // A row with a position loses it when both fields are emptied; one field alone is refused.
+    SelectCell(3, 1);
+    ASSERT_EQ(CurrentCounter(), counter);
+    WithEditor([&](editor::EditForm& window) {
+        TypeOver(window.ChampLatitude, QString());
+        prompter.expect(AnswerWith(Answer::Ok));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_TRUE(prompter.messages()[0].text.startsWith(platform::ResText(202)));
+        EXPECT_TRUE(window.ChampLatitude->hasFocus());
+        TypeOver(window.ChampLongitude, QString());
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    ASSERT_EQ(Stored(counter).LATITUDE, 999.0F);
+    WithEditor([&](editor::EditForm& window) {
+        EXPECT_TRUE(window.ChampLatitude->text().isEmpty());
+        EXPECT_TRUE(window.ValeurDMS->text().isEmpty());
+        TypeOver(window.ChampCh1, QStringLiteral("8"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    const document::Record emptied = Stored(counter);
+    EXPECT_EQ(emptied.N1, 8);
+    EXPECT_EQ(emptied.LATITUDE, 999.0F);
+    EXPECT_EQ(emptied.LONGITUDE, 999.0F);
+    EXPECT_EQ(prompter.messages().size(), 1U);
+
+    // The file writes both rows without a position: 999 in the latitude and longitude columns.
+    form_->MnuEnregistrer_Click();
+    const QByteArray file = FileBytes(document::Document().CurrentFile);
+    EXPECT_FALSE(file.contains("+0.00000"));
+    for (const QByteArray& line : {SavedLine(file, "2K      999"), SavedLine(file, "2005/06/01")}) {
+        EXPECT_EQ(line.mid(2, 9).trimmed(), "999") << line.toStdString();
+        EXPECT_EQ(line.mid(11, 10).trimmed().toDouble(), 999.0) << line.toStdString();
+    }
+}
+
+// An MGRS reference is written with blanks between its parts; they do not count toward the box's
+// length, typed or pasted. One that is still too long is refused whole, with a message.
+TEST_F(EditFormTest, AnMgrsReferenceWithBlanksIsTakenWholeAndATooLongOneIsRefused) {
+    ScriptedPrompter prompter;
+    SelectCell(3, 1); // a row without coordinate text
+    const std::int64_t counter = CurrentCounter();
+    WithEditor([&](editor::EditForm& window) {
+        window.cmbSystem->activated(3); // MGRS
+        window.EditBox[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(window.EditBox[0], QStringLiteral("31"));
+        window.EditBox[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(window.EditBox[1], QStringLiteral("U"));
+        QLineEdit* box = window.EditBox[2];
+        box->setFocus(Qt::TabFocusReason);
+
+        // Pasted, then typed: a digit too many is refused whole and the box keeps its text.
+        prompter.expect(AnswerWith(Answer::Ok));
+        QGuiApplication::clipboard()->setText(QStringLiteral("GR 07450 863501"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.messages().size(), 1U, 10000);
+        EXPECT_TRUE(box->text().isEmpty());
+        QGuiApplication::clipboard()->setText(QStringLiteral("GR 07450 86350"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("GR 07450 86350"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("GR 07450 86350"));
+        EXPECT_EQ(box->text(), QStringLiteral("GR 07450 86350"));
+        prompter.expect(AnswerWith(Answer::Ok));
+        QTest::keyClicks(box, QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.messages().size(), 2U, 10000);
+        EXPECT_EQ(box->text(), QStringLiteral("GR 07450 86350"));
+        for (const platform::MessageRequest& message : prompter.messages()) {
+            // The box is named, and the reference shown as it was given.
+            EXPECT_TRUE(message.text.contains(window.LblEditBox[2]->text()));
+            EXPECT_TRUE(message.text.contains(QStringLiteral("13"))) << message.text.toStdString();
+            EXPECT_TRUE(message.text.contains(QStringLiteral("12"))) << message.text.toStdString();
+        }
+        EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("GR 07450 863501")));
+
+        Leave(box, window.ChampCh1);
+        EXPECT_EQ(box->text(), QStringLiteral("GR0745086350"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    EXPECT_EQ(prompter.messages().size(), 2U);
+
+    const document::Record row = Stored(counter);
+    EXPECT_EQ(row.ORIGINAL, QStringLiteral("mgr 31 U GR0745086350"));
+    EXPECT_EQ(row.DATUM, QStringLiteral("EUR-M"));
+    // The reference's zone, easting and northing by GeographicLib, its position on ED50 by PROJ.
+    int zone = 0, precision = 0;
+    bool north = false;
+    double x = 0, y = 0;
+    GeographicLib::MGRS::Reverse("31UGR0745086350", zone, north, x, y, precision, false);
+    ASSERT_EQ(zone, 31);
+    const editor_test::LatLon expected =
+        editor_test::ReferenceShift(editor_test::ReferenceInverse("EPSG:4230", "EPSG:23031", x, y),
+                                    geodesy::DatumIndex("EUR-M"), geodesy::Datums().DestIndex);
+    ASSERT_TRUE(row.LATITUDE && row.LONGITUDE);
+    EXPECT_LT(testref::GroundMetres(*row.LATITUDE - expected.lat, *row.LONGITUDE - expected.lon,
+                                    expected.lat),
+              2.0);
 }
 
 TEST_F(EditFormTest, ASaveByShortcutFirstConvertsTheBoxAndCommitsTheCellBeingEdited) {

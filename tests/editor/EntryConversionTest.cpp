@@ -141,7 +141,7 @@ TEST_F(EntryConversionTest, WithTheChangedFlagClearLeavingABoxDoesNothing) {
     editor::EditBox_LostFocus(state(), 2);
     EXPECT_EQ(text(Control::EditBox1), QStringLiteral(" 50 "));
     EXPECT_TRUE(state().FrameInputHighlighted);
-    EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("+0"));
+    EXPECT_TRUE(text(Control::ChampLatitude).isEmpty()); // the row has no position
 }
 
 TEST_F(EntryConversionTest, LeavingTheFirstBoxesOnlyTidiesThem) {
@@ -184,6 +184,16 @@ TEST_F(EntryConversionTest, TheTextFormsOfTheConversion) {
     EXPECT_EQ(editor::SecondsText(59.96), QStringLiteral("60.0''"));
 }
 
+TEST_F(EntryConversionTest, ATextWithoutANumberIsToldFromOneThatReadsAsZero) {
+    for (const char* text : {"0", "31U", " - 4 .5", ".5", "-.0", "12abc", "1e999"}) {
+        EXPECT_TRUE(editor::BeginsWithNumber(QString::fromLatin1(text))) << text;
+    }
+    for (const char* text : {"", " ", "abc", "-", "+", ".", "-.", ",5", "e5", "U31", "+-1"}) {
+        EXPECT_FALSE(editor::BeginsWithNumber(QString::fromLatin1(text))) << text;
+        EXPECT_EQ(editor::PlainValue(QString::fromLatin1(text)), 0.0) << text;
+    }
+}
+
 TEST_F(EntryConversionTest, BlankDegreeBoxesConvertNothing) {
     editor::cmbSystem_Click(state(), 0);
     state().setText(Control::ChampLatitude, QStringLiteral("12"));
@@ -212,6 +222,7 @@ TEST_F(EntryConversionTest, DmsReadsEachBoxOnItsOwn) {
 TEST_F(EntryConversionTest, UtmWithoutAZoneOrAnEasting) {
     editor::cmbSystem_Click(state(), 2);
     state().setText(Control::ChampLatitude, QStringLiteral("12"));
+    state().setText(Control::ChampLongitude, QStringLiteral("5"));
     state().ValeurDMS = QStringLiteral("old");
     Type(Control::EditBox0, QStringLiteral("0"));
     Type(Control::EditBox1, QStringLiteral("500000"));

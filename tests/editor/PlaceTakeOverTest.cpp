@@ -110,7 +110,7 @@ TEST_F(PlaceTakeOverTest, ClosingWithoutAChoiceChangesNothing) {
     EXPECT_EQ(search_.shown, 1);
     EXPECT_EQ(text(Control::EditBox1), QStringLiteral("TQ"));
     EXPECT_FALSE(state().changed);
-    EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("+0"));
+    EXPECT_TRUE(text(Control::ChampLatitude).isEmpty()); // the row has no position
 }
 
 TEST_F(PlaceTakeOverTest, WithoutAGazetteerTheEditorSaysSo) {

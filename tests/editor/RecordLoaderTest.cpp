@@ -179,7 +179,7 @@ TEST_F(RecordLoaderTest, TheCommentSplitsIntoFreeFieldsAndFreeText) {
 TEST_F(RecordLoaderTest, WhileTheWindowLoadsNothingCountsAsAChange) {
     OpenOn(Add({QStringLiteral("deg 50 4"), QStringLiteral("EUR-M"), QStringLiteral("text")}));
     EXPECT_EQ(text(Control::ChampLibre), QStringLiteral("text"));
-    EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("+0")); // the check panel's form
+    EXPECT_TRUE(text(Control::ChampLatitude).isEmpty()); // the row has no position
     EXPECT_FALSE(state().changed);
     EXPECT_FALSE(state().ButOkEnabled);
 }

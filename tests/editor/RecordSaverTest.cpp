@@ -62,6 +62,15 @@ TEST_F(RecordSaverTest, EachRefusalSaysWhyKeepsTheEditsAndWritesNothing) {
          Icon::None},
         {Control::ChampPeriode, "99999", "La période doit être comprise entre 1 et 3",
          Icon::Exclamation},
+        // A coordinate that is no number, or one alone: never read as 0.
+        {Control::ChampLatitude, "abc",
+         "Latitude: \"abc\" is not a number.\rType a latitude, or empty both fields for a "
+         "record without a position.",
+         Icon::Exclamation},
+        {Control::ChampLongitude, "",
+         "Longitude: the field is empty.\rType a longitude, or empty both fields for a record "
+         "without a position.",
+         Icon::Exclamation},
         // Counts beyond their 32-bit field.
         {Control::ChampCh1, "9e99", "Number 1: -2147483648 ... 2147483647", Icon::Exclamation},
         {Control::ChampCh2, "3e9", "Number 2: -2147483648 ... 2147483647", Icon::Exclamation},
