@@ -172,4 +172,16 @@ void ApplyConfig(const GeoConfig& config, platform::ProgramSettings& settings) {
     }
 }
 
+GeoConfig SettingsConfig(const platform::ProgramSettings& settings) {
+    GeoConfig config;
+    config.dbType = settings.DbType;
+    config.datum = settings.LocalitiesDatum;
+    config.path = settings.File;
+    config.table = settings.Table;
+    config.fields = {settings.ResearchField,  settings.FullNameField, settings.LatitudeField,
+                     settings.LongitudeField, settings.FipsField,     settings.ProvinceField,
+                     settings.FeatureField,   settings.CountryName,   settings.ProvinceName};
+    return config;
+}
+
 } // namespace gazetteer

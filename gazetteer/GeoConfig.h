@@ -45,5 +45,7 @@ GeoConfig ReadConfig(const QByteArray& bytes);
 // only from a file of the current layout). Sort and coordinate type are not touched: the flags
 // only set the setup dialog's options.
 void ApplyConfig(const GeoConfig& config, platform::ProgramSettings& settings);
+// The mapping the settings hold, as ApplyConfig writes it (flags unset).
+GeoConfig SettingsConfig(const platform::ProgramSettings& settings);
 
 } // namespace gazetteer

@@ -108,7 +108,8 @@ const QString kConfigFilter = QStringLiteral("*.cfg|*.cfg|*.*|*.*");
 } // namespace
 
 frmGeoSetup::frmGeoSetup(GazetteerHost host, QWidget* parent)
-    : QDialog(parent), host_(std::move(host)) {
+    : QDialog(parent), host_(std::move(host)),
+      mappingAtOpening_(SettingsConfig(platform::Settings())) {
     setObjectName(QStringLiteral("frmGeoSetup"));
     setWindowTitle(QStringLiteral("Database setup"));
     const auto text = [](int id) { return platform::ResText(id); };
@@ -327,11 +328,20 @@ void frmGeoSetup::cmdOk_Click() {
     // fail: it is not taken, and the setup stays as it was.
     if (const QStringList missing = missingChoices(); !missing.isEmpty()) {
         platform::BeepUnlessSilent();
-        platform::MsgBox(QStringLiteral("The gazetteer cannot be searched without: %1.\n"
-                                        "Choose them in their lists, or cancel to keep the "
-                                        "gazetteer setup as it was.")
-                             .arg(missing.join(QStringLiteral(", "))),
-                         platform::Buttons::Ok, platform::Icon::Exclamation);
+        // %1 the captions of the missing choices.
+        const QString text = platform::InLangue(
+            {"Aucune localité ne peut être recherchée sans : %1.\nChoisissez-les dans leurs "
+             "listes, ou annulez pour garder la configuration telle qu'elle était.",
+             "The gazetteer cannot be searched without: %1.\nChoose them in their lists, or "
+             "cancel to keep the gazetteer setup as it was.",
+             "Das Ortsverzeichnis kann nicht durchsucht werden ohne: %1.\nWählen Sie sie in "
+             "ihren Listen, oder brechen Sie ab, um die Einstellung unverändert zu lassen.",
+             "Il dizionario dei luoghi non può essere consultato senza: %1.\nSceglierli nei "
+             "loro elenchi, oppure annullare per lasciare la configurazione com'era.",
+             "Het plaatsnamenregister kan niet doorzocht worden zonder: %1.\nKies ze in hun "
+             "lijsten, of annuleer om de instelling te laten zoals ze was."});
+        platform::MsgBox(text.arg(missing.join(QStringLiteral(", "))), platform::Buttons::Ok,
+                         platform::Icon::Exclamation);
         return;
     }
     try {
@@ -352,6 +362,13 @@ void frmGeoSetup::cmdOk_Click() {
     } catch (const std::exception& error) {
         ButtonError(error);
     }
+}
+
+void frmGeoSetup::reject() {
+    // The database type and datum are taken into the settings as soon as they are chosen, and an
+    // opened configuration whole: a Cancel must not leave a mapping that was never confirmed.
+    ApplyConfig(mappingAtOpening_, platform::Settings());
+    QDialog::reject();
 }
 
 void frmGeoSetup::cmdChangeDatum_Click() {

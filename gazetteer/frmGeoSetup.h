@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gazetteer/GeoConfig.h"
 #include "gazetteer/frmGeoQuery.h"
 
 #include <QDialog>
@@ -37,6 +38,9 @@ public:
     void cmdOpen_Click();       // Command1 4
     void cmdChangeDatum_Click();
     void cmdFonts_Click();
+    // Cancel, Escape and the close box: the mapping goes back to what it was at the opening,
+    // whatever database or configuration was chosen since.
+    void reject() override;
 
     // Saving and reading a configuration file at a path already chosen.
     void saveConfiguration(const QString& path);
@@ -57,6 +61,7 @@ private:
     GeoConfig currentConfig() const;
 
     GazetteerHost host_;
+    GeoConfig mappingAtOpening_;
     std::unique_ptr<GazetteerSource> source_;
 };
 

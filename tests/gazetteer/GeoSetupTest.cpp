@@ -5,10 +5,12 @@
 #include "platform/StringTable.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -208,6 +210,31 @@ TEST_F(GeoSetupTest, OkRefusesAMappingWithoutItsTableOrRequiredFields) {
     EXPECT_EQ(QStringList({s.ResearchField, s.FullNameField, s.LatitudeField, s.LongitudeField}),
               QStringList({"Key", "Label", "Lat", "Lon"}));
     EXPECT_EQ(s.FipsField, QString());
+}
+
+// A dBase table chosen, then Cancel, Escape or the close box: the mapping stays the one the
+// searches read before, type included.
+TEST_F(GeoSetupTest, CancelKeepsTheMappingAsItWasWhateverWasChosen) {
+    const QString folder = dir_.filePath(QStringLiteral("dbf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    gazetteer_test::WriteDbfGazetteer(folder, QStringLiteral("places"));
+    const QStringList before = Mapping();
+    const std::function<void(gazetteer::frmGeoSetup&)> cancels[] = {
+        [](gazetteer::frmGeoSetup& w) { QTest::mouseClick(w.Command1[2], Qt::LeftButton); },
+        [](gazetteer::frmGeoSetup& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+        [](gazetteer::frmGeoSetup& w) { w.close(); },
+    };
+    for (const auto& cancel : cancels) {
+        gazetteer::frmGeoSetup setup{gazetteer::GazetteerHost{}};
+        setup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup));
+        prompter_.expect(ChooseFile(folder + QStringLiteral("/places.dbf")));
+        QTest::mouseClick(setup.Command1[0], Qt::LeftButton);
+        ASSERT_EQ(setup.lblDbType->text(), gazetteer::kDbaseType);
+        cancel(setup);
+        EXPECT_FALSE(setup.isVisible());
+        EXPECT_EQ(Mapping(), before);
+    }
 }
 
 } // namespace
