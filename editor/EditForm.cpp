@@ -6,6 +6,7 @@
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorBox.h"
 #include "platform/StringTable.h"
+#include "platform/widgets/FileTextBoxes.h"
 #include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
@@ -118,6 +119,7 @@ void EditForm::buildControls() {
     const auto lineEdit = [this](int limit) {
         auto* edit = new QLineEdit(Frame3D1);
         edit->setValidator(new TypingLimit(limit, edit));
+        platform::KeepFileText(*edit);
         edit->installEventFilter(this);
         return edit;
     };
@@ -130,7 +132,7 @@ void EditForm::buildControls() {
     ChampAnnee = new QLineEdit(Frame3D1);
     ChampAnnee->setInputMask(QStringLiteral("0000/00/00;_"));
     ChampAnnee->installEventFilter(this);
-    ChampLibre = new QPlainTextEdit(Frame3D1);
+    ChampLibre = new platform::FileTextEdit(Frame3D1);
     ChampLibre->setTabChangesFocus(true);
     ChampLibre->installEventFilter(this);
     const std::array<std::pair<int, QWidget*>, 8> rows{{{1, ChampLatitude},
@@ -159,6 +161,7 @@ void EditForm::buildControls() {
         EditBox[i] = new QLineEdit(FrameInput);
         boxLimits_[i] = new TypingLimit(0, EditBox[i]);
         EditBox[i]->setValidator(boxLimits_[i]);
+        platform::KeepFileText(*EditBox[i]);
         EditBox[i]->installEventFilter(this);
     }
     lblDatum = new QLabel(FrameInput);
@@ -220,6 +223,7 @@ void EditForm::buildControls() {
     txtEdit = new QLineEdit(Grid->viewport());
     txtEdit->hide();
     txtEdit->installEventFilter(this);
+    platform::KeepFileText(*txtEdit);
     layout->addWidget(FrameFree, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -657,8 +661,9 @@ void EditForm::MSHFlexGridEdit(int keyAscii) {
         txtEdit->setText(cell);
         txtEdit->end(false);
     } else {
-        txtEdit->setText(QChar(keyAscii));
-        txtEdit->end(false);
+        // Typed, not set: a character the file cannot keep is refused as in any box.
+        txtEdit->clear();
+        txtEdit->insert(QChar(keyAscii));
     }
     txtEdit->setGeometry(Grid->visualRect(Grid->model()->index(row, 1)));
     txtEdit->show();
