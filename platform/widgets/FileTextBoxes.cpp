@@ -11,10 +11,14 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QValidator>
+#include <limits>
 
 namespace platform {
 
 namespace {
+
+// A distribution file's lines have no length limit; the boxes take as much.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
 // The message comes once the box has finished with the event that brought the characters.
 void TellRefused(QObject& box, const QStringList& characters) {
@@ -89,7 +93,12 @@ public:
 } // namespace
 
 void KeepFileText(QLineEdit& box) {
+    TakeWholeText(box);
     box.setValidator(new FileTextValidator(box, box.validator()));
+}
+
+void TakeWholeText(QLineEdit& box) {
+    box.setMaxLength(kNoLengthLimit);
 }
 
 void KeepFileTextInEditors(QStyledItemDelegate& delegate) {

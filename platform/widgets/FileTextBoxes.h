@@ -8,10 +8,14 @@ class QStyledItemDelegate;
 namespace platform {
 
 // Boxes whose text goes into a document take only what its file keeps: a character outside
-// Windows-1252, typed, pasted or dropped, is refused with a message that names it.
+// Windows-1252, typed, pasted or dropped, is refused with a message that names it, and a text is
+// never cut at a length (the file's lines have none).
 
 // Makes `box` such a box. A validator it already has still applies after the character check.
 void KeepFileText(QLineEdit& box);
+
+// Lifts Qt's default limit of 32,767 characters, which cuts a longer pasted text silently.
+void TakeWholeText(QLineEdit& box);
 
 // The line editors that `delegate` makes for its cells become such boxes.
 void KeepFileTextInEditors(QStyledItemDelegate& delegate);

@@ -140,4 +140,43 @@ TEST_F(FileTextBoxesTest, ABoxRefusesACharacterTheFileCannotHold) {
     platform::SetLangue(platform::kFrench);
 }
 
+// A file's line has no length limit: a long pasted text is taken whole and saved whole.
+TEST_F(FileTextBoxesTest, ALongPastedTextIsKeptWhole) {
+    const QString text = QString::fromUtf8("Prairie fauchée, ").repeated(4200); // 71,400
+    for (const Box& box : Boxes()) {
+        SCOPED_TRACE(box.name);
+        ScriptedPrompter prompter;
+        QLineEdit* edit = box.open();
+        ASSERT_NE(edit, nullptr);
+        Paste(edit, text);
+        EXPECT_EQ(edit->text().size(), text.size());
+        box.close(edit);
+        form_->MnuEnregistrer_Click();
+        EXPECT_EQ(box.saved(), text);
+        EXPECT_TRUE(prompter.messages().empty());
+    }
+}
+
+// The text to insert in the free fields comes from an input box, which takes it whole too.
+TEST_F(FileTextBoxesTest, ALongTextPastedIntoTheInputBoxIsInsertedWhole) {
+    const QString text = QString::fromUtf8("Prairie fauchée, ").repeated(2400); // 40,800
+    bool pasted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* box = dialog != nullptr ? dialog->findChild<QLineEdit*>() : nullptr;
+        if (box == nullptr) {
+            ADD_FAILURE() << "no input box";
+            return;
+        }
+        Paste(box, text);
+        pasted = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    form_->TDBGrid1->selectAll();
+    form_->MnuRemplirTexte->trigger();
+    EXPECT_TRUE(pasted);
+    form_->MnuEnregistrer_Click();
+    EXPECT_TRUE(SavedLine(6).endsWith(text)) << SavedLine(6).size();
+}
+
 } // namespace
