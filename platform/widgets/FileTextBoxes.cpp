@@ -28,8 +28,8 @@ void TellRefused(QObject& box, const QStringList& characters) {
 }
 
 // Refuses a text holding a character the file cannot keep, then asks the box's own validator.
-// A line edit undoes a refused edit of the user but keeps a text the program sets: only the
-// characters the box no longer holds afterwards were the user's, and only they are told.
+// A line edit undoes a refused edit of the user but keeps a text the program sets: only an edit
+// of the user (the box modified) is told, and only the characters the box no longer holds.
 class FileTextValidator final : public QValidator {
 public:
     FileTextValidator(QLineEdit& box, const QValidator* own)
@@ -39,6 +39,9 @@ public:
         const QStringList characters = CharactersNotHeld(input);
         if (characters.isEmpty()) {
             return own_ != nullptr ? own_->validate(input, pos) : Acceptable;
+        }
+        if (box_ == nullptr || !box_->isModified()) {
+            return Invalid;
         }
         const bool first = refused_.isEmpty();
         for (const QString& character : characters) {
@@ -53,7 +56,10 @@ public:
         return Invalid;
     }
 
+    // A text the program set, confirmed as it stands: its letters the file cannot keep become
+    // their base letters, as the gazetteer's do, rather than stopping the box.
     void fixup(QString& input) const override {
+        input = WithFileLetters(input);
         if (own_ != nullptr) {
             own_->fixup(input);
         }

@@ -179,4 +179,31 @@ TEST_F(FileTextBoxesTest, ALongTextPastedIntoTheInputBoxIsInsertedWhole) {
     EXPECT_TRUE(SavedLine(6).endsWith(text)) << SavedLine(6).size();
 }
 
+// A text that came in otherwise (a table imported with such letters) is confirmed in the file's
+// letters: the cell takes it at Enter, with each letter as its base letter.
+TEST_F(FileTextBoxesTest, AnEditedCellHoldingSuchLettersIsConfirmedInTheFilesLetters) {
+    document::WorkDb().exec(
+        "UPDATE DOVAZOV SET COMMENT = 'Łąka' WHERE Counter = (SELECT MIN(Counter) FROM DOVAZOV)");
+    document::Data1().refresh();
+    form_->RefreshGrid();
+    ScriptedPrompter prompter;
+    form_->TDBGrid1->setFocus();
+    form_->TDBGrid1->setCurrentIndex(form_->model->index(0, kCommentColumn));
+    ASSERT_EQ(form_->model->data(form_->TDBGrid1->currentIndex()).toString(),
+              QString::fromUtf8("Łąka"));
+    QTest::keyClick(form_->TDBGrid1, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* box : form_->TDBGrid1->findChildren<QLineEdit*>()) {
+        editor = box->isVisible() ? box : editor;
+    }
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return form_->model->data(form_->TDBGrid1->currentIndex()).toString() == "Laka";
+    }));
+    form_->MnuEnregistrer_Click();
+    EXPECT_EQ(SavedLine(6).mid(71), "Laka");
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
 } // namespace
