@@ -27,6 +27,7 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/widgets/FileTextBoxes.h"
 #include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
@@ -421,6 +422,8 @@ void Form1::buildCentralWidget() {
     BoxTitre = new QLineEdit(central);
     LabelCommentaire = new QLabel(central);
     Commentaire = new QLineEdit(central);
+    platform::KeepFileText(*BoxTitre);
+    platform::KeepFileText(*Commentaire);
     boxes->addWidget(LabelTitre, 0, 0);
     boxes->addWidget(BoxTitre, 0, 1);
     boxes->addWidget(LabelCommentaire, 1, 0);
@@ -443,6 +446,7 @@ void Form1::buildCentralWidget() {
     TDBGrid1->viewport()->installEventFilter(this);
     columnSelection = new ColumnSelection(TDBGrid1);
     TDBGrid1->setItemDelegate(columnSelection);
+    platform::KeepFileTextInEditors(*columnSelection);
     // A click on a column header selects that column; with shift, the run from the first one.
     connect(TDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         columnSelection->click(column, QGuiApplication::keyboardModifiers() == Qt::ShiftModifier);

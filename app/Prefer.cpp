@@ -7,6 +7,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/ProgramSettings.h"
 #include "platform/StringTable.h"
+#include "platform/widgets/FileTextBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,6 +98,7 @@ void Prefer::buildControls() {
     OptSilence = Named(new QCheckBox, QStringLiteral("OptSilence"));
     TxtSepar = Named(new QLineEdit, QStringLiteral("TxtSepar"));
     TxtSepar->setMaximumWidth(40);
+    platform::KeepFileText(*TxtSepar);
     ChkAutoSave = Named(new QCheckBox, QStringLiteral("ChkAutoSave"));
     txtSaveInterval = Named(new QLineEdit, QStringLiteral("txtSaveInterval"));
     txtSaveInterval->setMaximumWidth(40);

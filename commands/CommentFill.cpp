@@ -22,6 +22,7 @@
 #include "geodesy/NationalGridProjection.h"
 #include "geodesy/NationalGrids.h"
 #include "platform/Feedback.h"
+#include "platform/FileCharacters.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
@@ -465,7 +466,7 @@ std::optional<FillResult> MnuRemplirCoo(int index, std::span<const std::int64_t>
 
 std::optional<FillResult> MnuRemplirTexte(std::span<const std::int64_t> selected) {
     const QString typed = platform::InputBox(platform::ResText(602));
-    if (typed.isEmpty()) {
+    if (typed.isEmpty() || platform::RefusedForFile(typed)) {
         return std::nullopt;
     }
     // The text is offered to the free fields, where the record editor refuses the separator.

@@ -7,6 +7,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
+#include "platform/widgets/FileTextBoxes.h"
 #include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
@@ -134,6 +135,7 @@ void EditForm::buildControls() {
     const auto lineEdit = [this](int limit) {
         auto* edit = new QLineEdit(Frame3D1);
         edit->setValidator(new TypingLimit(limit, TypingLimit::Blanks::Count, edit));
+        platform::KeepFileText(*edit);
         edit->installEventFilter(this);
         return edit;
     };
@@ -146,7 +148,7 @@ void EditForm::buildControls() {
     ChampAnnee = new QLineEdit(Frame3D1);
     ChampAnnee->setInputMask(QStringLiteral("0000/00/00;_"));
     ChampAnnee->installEventFilter(this);
-    ChampLibre = new QPlainTextEdit(Frame3D1);
+    ChampLibre = new platform::FileTextEdit(Frame3D1);
     ChampLibre->setTabChangesFocus(true);
     ChampLibre->installEventFilter(this);
     const std::array<std::pair<int, QWidget*>, 8> rows{{{1, ChampLatitude},
@@ -175,6 +177,7 @@ void EditForm::buildControls() {
         EditBox[i] = new QLineEdit(FrameInput);
         boxLimits_[i] = new TypingLimit(0, TypingLimit::Blanks::Free, EditBox[i]);
         EditBox[i]->setValidator(boxLimits_[i]);
+        platform::KeepFileText(*EditBox[i]);
         EditBox[i]->installEventFilter(this);
         // A reference too long for its box is refused whole, and the user is told: a cut one
         // would name another place.
@@ -244,6 +247,7 @@ void EditForm::buildControls() {
     txtEdit = new QLineEdit(Grid->viewport());
     txtEdit->hide();
     txtEdit->installEventFilter(this);
+    platform::KeepFileText(*txtEdit);
     layout->addWidget(FrameFree, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -681,8 +685,9 @@ void EditForm::MSHFlexGridEdit(int keyAscii) {
         txtEdit->setText(cell);
         txtEdit->end(false);
     } else {
-        txtEdit->setText(QChar(keyAscii));
-        txtEdit->end(false);
+        // Typed, not set: a character the file cannot keep is refused as in any box.
+        txtEdit->clear();
+        txtEdit->insert(QChar(keyAscii));
     }
     txtEdit->setGeometry(Grid->visualRect(Grid->model()->index(row, 1)));
     txtEdit->show();

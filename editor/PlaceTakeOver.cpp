@@ -6,6 +6,7 @@
 #include "editor/EntryConversion.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorBox.h"
+#include "platform/FileCharacters.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
@@ -25,8 +26,10 @@ QString ShortestText(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QString WithoutSlash(QString text) {
-    return text.replace(QLatin1Char('/'), QLatin1Char('-'));
+// A gazetteer text as a free field keeps it: in the file's letters, "/" (the fields' separator)
+// turned into "-".
+QString FreeFieldText(const QString& text) {
+    return platform::WithFileLetters(text).replace(QLatin1Char('/'), QLatin1Char('-'));
 }
 
 } // namespace
@@ -60,19 +63,19 @@ void TakeOverPlace(EditorState& state, const ChosenPlace& place) {
         const QString code = fields[i].Code.toUpper();
         QString& value = state.freeFieldValues[static_cast<qsizetype>(i)];
         if (code == QLatin1String("STAT.TOPO")) {
-            value = WithoutSlash(place.name);
+            value = FreeFieldText(place.name);
             topoField = true;
         } else if (code == QLatin1String("STAT.FIPS")) {
-            value = WithoutSlash(place.fips);
+            value = FreeFieldText(place.fips);
         } else if (code == QLatin1String("STAT.DESI")) {
-            value = WithoutSlash(place.designation);
+            value = FreeFieldText(place.designation);
         }
     }
     if (!topoField) {
-        const QString fips = place.fips.trimmed();
+        const QString fips = platform::WithFileLetters(place.fips).trimmed();
         state.setText(
             Control::ChampLibre,
-            place.name +
+            platform::WithFileLetters(place.name) +
                 (fips.isEmpty() ? QString() : QStringLiteral(" (") + fips + QLatin1Char(')')) +
                 state.text(Control::ChampLibre));
     }

@@ -11,7 +11,8 @@ namespace editor {
 // coordinates in boxes 1 and 2; the gazetteer's datum (WGS84 when it names none, which is then
 // stored) as the datum of the entry; the name, FIPS code and designation in the free fields coded
 // STAT.TOPO, STAT.FIPS and STAT.DESI ("/" turned into "-"); and, when no free field is coded
-// STAT.TOPO, the name and FIPS code in front of the free text.
+// STAT.TOPO, the name and FIPS code in front of the free text. Letters the file cannot keep are
+// written as their base letters, other such characters as "?", so the editor shows what is saved.
 void TakeOverPlace(EditorState& state, const ChosenPlace& place);
 
 // The gazetteer button: the place search, then the boxes converted as when box 2 is left. Without

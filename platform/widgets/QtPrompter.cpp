@@ -1,11 +1,13 @@
 #include "platform/widgets/QtPrompter.h"
 
 #include "platform/DialogFolders.h"
+#include "platform/widgets/FileTextBoxes.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 #include <vector>
@@ -111,11 +113,15 @@ Answer QtPrompter::message(const MessageRequest& request) {
 }
 
 QString QtPrompter::input(const QString& prompt, const QString& title, const QString& defaultText) {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), TitleOr(title), DisplayText(prompt),
-                              QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(TitleOr(title));
+    dialog.setLabelText(DisplayText(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (auto* box = dialog.findChild<QLineEdit*>()) {
+        TakeWholeText(*box);
+    }
+    dialog.setTextValue(defaultText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QString QtPrompter::openFile(const FileDialogRequest& request) {

@@ -228,6 +228,21 @@ TEST_F(CommentFillTest, TypedTextHoldingTheFreeFieldSeparatorIsRefused) {
               QString::fromUtf8("R\u00E9f. 2024/07: \"/\" separates the free fields and cannot "
                                 "be part of a value."));
     EXPECT_EQ(Comment(0), QString::fromUtf8("x/y/,R\u00E9f. 2024/07"));
+}
+
+// The box gives its text back whole: a character the file cannot hold refuses it, named.
+TEST_F(CommentFillTest, ATypedTextTheFileCannotHoldIsRefusedWithAMessage) {
+    Row(std::nullopt, std::nullopt, std::nullopt, std::nullopt, QString("a"));
+    ShowAll();
+    document::Document().FileModified = 0;
+    ScriptedPrompter prompter;
+    prompter.expect(TypeText(QString::fromUtf8("Łąka")));
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    EXPECT_FALSE(commands::MnuRemplirTexte({}));
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8("\"Ł\" (U+0141)")))
+        << prompter.messages()[0].text.toStdString();
+    EXPECT_EQ(Comment(0), "a");
     EXPECT_EQ(document::Document().FileModified, 0);
 }
 

@@ -104,6 +104,26 @@ TEST_F(PlaceTakeOverTest, WithoutATopoFieldTheNameGoesBeforeTheFreeText) {
     EXPECT_EQ(text(Control::ChampLibre), QStringLiteral("LyonLyon (FR07)seen twice"));
 }
 
+// The file keeps Windows-1252 only: a letter outside it is taken as its base letter, another
+// character as "?", so the editor shows what the file will hold.
+TEST_F(PlaceTakeOverTest, ANameIsTakenInTheLettersTheFileKeeps) {
+    editor::ChosenPlace place = Place(50.5, 4.25);
+    place.name = QString::fromUtf8("Lutoryż/Łąka Hőgyész 東");
+    place.fips = QString::fromUtf8("PL");
+    search_.place = place;
+    editor_->cmdSearch_Click();
+    const QString written = QString::fromUtf8("Lutoryz/Laka Hogyész ? (PL)seen twice");
+    EXPECT_EQ(text(Control::ChampLibre), written);
+    const std::int64_t counter = Records().bookmark();
+    editor_->ButOk_Click();
+    EXPECT_EQ(Stored(counter).COMMENT, written);
+
+    SetFreeFields({QStringLiteral("STAT.TOPO")}, {QStringLiteral("Place")});
+    editor_->Form_Load();
+    editor_->cmdSearch_Click();
+    EXPECT_EQ(state().freeFieldValues, QStringList({QString::fromUtf8("Lutoryz-Laka Hogyész ?")}));
+}
+
 TEST_F(PlaceTakeOverTest, ClosingWithoutAChoiceChangesNothing) {
     search_.place.reset();
     editor_->cmdSearch_Click();

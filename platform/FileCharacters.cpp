@@ -1,0 +1,146 @@
+#include "platform/FileCharacters.h"
+
+#include "platform/Prompter.h"
+#include "platform/StringTable.h"
+#include "platform/Windows1252.h"
+
+#include <array>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr char32_t kLastBmp = 0xFFFF;
+constexpr char32_t kFirstSurrogate = 0xD800;
+constexpr char32_t kLastSurrogate = 0xDFFF;
+
+// Letters outside the code page that Unicode gives no decomposition, with the base letter a
+// reader expects.
+constexpr std::array<std::pair<char32_t, char16_t>, 16> kUndecomposedLetters{{
+    {U'Ł', u'L'},
+    {U'ł', u'l'},
+    {U'Đ', u'D'},
+    {U'đ', u'd'},
+    {U'Ħ', u'H'},
+    {U'ħ', u'h'},
+    {U'ı', u'i'},
+    {U'Ŧ', u'T'},
+    {U'ŧ', u't'},
+    {U'ĸ', u'k'},
+    {U'Ŋ', u'N'},
+    {U'ŋ', u'n'},
+    {U'Ɨ', u'I'},
+    {U'ɨ', u'i'},
+    {U'Ƶ', u'Z'},
+    {U'ƶ', u'z'},
+}};
+
+bool IsMark(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+QString OneCharacter(char32_t c) {
+    return QString::fromUcs4(&c, 1);
+}
+
+// The base letters of one character the code page cannot hold; "?" when it has none.
+QString BaseLetters(char32_t c) {
+    QString base;
+    bool held = true;
+    for (const char32_t part : OneCharacter(c).normalized(QString::NormalizationForm_KD).toUcs4()) {
+        if (IsMark(part)) {
+            continue;
+        }
+        held = held && HeldInFile(part);
+        base.append(OneCharacter(part));
+    }
+    if (held && !base.isEmpty()) {
+        return base;
+    }
+    for (const auto& [letter, baseLetter] : kUndecomposedLetters) {
+        if (letter == c) {
+            return QString(QChar(baseLetter));
+        }
+    }
+    return QStringLiteral("?");
+}
+
+QString NamedCharacter(const QString& character) {
+    const char32_t c = character.toUcs4().value(0);
+    return QStringLiteral("\"%1\" (U+%2)")
+        .arg(character, QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, '0'));
+}
+
+} // namespace
+
+bool HeldInFile(char32_t c) {
+    if (c > kLastBmp || (c >= kFirstSurrogate && c <= kLastSurrogate)) {
+        return false;
+    }
+    return c == U'?' || Windows1252Byte(static_cast<char16_t>(c)) != '?';
+}
+
+QStringList CharactersNotHeld(QStringView text) {
+    QStringList found;
+    for (const char32_t c : text.toUcs4()) {
+        if (!HeldInFile(c)) {
+            const QString character = OneCharacter(c);
+            if (!found.contains(character)) {
+                found.append(character);
+            }
+        }
+    }
+    return found;
+}
+
+QString WithFileLetters(QStringView text) {
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    if (CharactersNotHeld(composed).isEmpty()) {
+        return composed;
+    }
+    QString written;
+    written.reserve(composed.size());
+    for (const char32_t c : composed.toUcs4()) {
+        if (HeldInFile(c)) {
+            written.append(QChar(static_cast<char16_t>(c)));
+        } else if (!IsMark(c)) { // a mark left over by the composition belongs to its base letter
+            written.append(BaseLetters(c));
+        }
+    }
+    return written;
+}
+
+QString NotHeldMessage(const QStringList& characters) {
+    QStringList named;
+    named.reserve(characters.size());
+    for (const QString& character : characters) {
+        named.append(NamedCharacter(character));
+    }
+    static constexpr LangueTexts kRefused{
+        "Ce texte ne peut pas contenir %1 : un fichier de distribution ne garde que les "
+        "caractères de la page de code Windows-1252. Omettez-le, ou écrivez la lettre sans son "
+        "accent.",
+        "This text cannot take %1: a distribution file keeps only the characters of the "
+        "Windows-1252 code page. Leave it out, or write the letter without its accent.",
+        "Dieser Text kann %1 nicht aufnehmen: eine Verbreitungsdatei behält nur die Zeichen der "
+        "Codepage Windows-1252. Lassen Sie es weg oder schreiben Sie den Buchstaben ohne Akzent.",
+        "Questo testo non può contenere %1: un file di distribuzione conserva solo i caratteri "
+        "della code page Windows-1252. Omettetelo, o scrivete la lettera senza accento.",
+        "Deze tekst kan %1 niet bevatten: een verspreidingsbestand bewaart alleen de tekens van "
+        "codetabel Windows-1252. Laat het weg, of schrijf de letter zonder accent."};
+    return InLangue(kRefused).arg(named.join(QStringLiteral(", ")));
+}
+
+bool RefusedForFile(QStringView text) {
+    const QStringList characters = CharactersNotHeld(text);
+    if (characters.isEmpty()) {
+        return false;
+    }
+    MsgBox(NotHeldMessage(characters), Buttons::Ok, Icon::Exclamation);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace platform {
+
+// The characters a distribution file can keep: those of Windows-1252, the code page it is written
+// in. Every text that goes into a document passes here first, so that what the user sees is what
+// the file and every export keep.
+
+// Whether the character (a code point) has a byte of its own in Windows-1252.
+bool HeldInFile(char32_t c);
+
+// The characters of `text` that Windows-1252 cannot hold, each once, in the order they come.
+QStringList CharactersNotHeld(QStringView text);
+
+// `text` with each letter Windows-1252 cannot hold written as its base letter (ż → z, Ł → L,
+// ő → o) and any other such character as "?"; é, ü, ß and the rest of the code page stay.
+QString WithFileLetters(QStringView text);
+
+// The message that refuses `characters` (from CharactersNotHeld), naming each, in the chosen
+// language.
+QString NotHeldMessage(const QStringList& characters);
+
+// For a text typed into a box that only gives it back whole (an input box): true, after the
+// message, when it holds a character the file cannot.
+bool RefusedForFile(QStringView text);
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#include "platform/FileCharacters.h"
+
+#include "platform/StringTable.h"
+
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+namespace {
+
+// ICU's Windows-1252 table, through Qt, decides which characters a file can hold; the C1 block,
+// whose five unassigned bytes ICU maps to controls, is held only by its assigned characters.
+TEST(FileCharacters, HeldAreExactlyTheCharactersOfTheCodePage) {
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0x80 && c <= 0x9F)) {
+            continue;
+        }
+        QStringEncoder encoder("windows-1252");
+        const QByteArray bytes = encoder.encode(QString::fromUcs4(&c, 1));
+        EXPECT_EQ(platform::HeldInFile(c), !encoder.hasError() && bytes.size() == 1)
+            << static_cast<unsigned>(c);
+    }
+    EXPECT_TRUE(platform::HeldInFile(U'€'));
+    EXPECT_FALSE(platform::HeldInFile(0x81));
+    EXPECT_FALSE(platform::HeldInFile(0x1F600));
+}
+
+TEST(FileCharacters, TheCharactersNotHeldComeOnceInTheirOrder) {
+    EXPECT_EQ(platform::CharactersNotHeld(QString::fromUtf8("Łąka é 😀 Ł 東")),
+              QStringList({QString::fromUtf8("Ł"), QString::fromUtf8("ą"), QString::fromUtf8("😀"),
+                           QString::fromUtf8("東")}));
+    EXPECT_TRUE(platform::CharactersNotHeld(QString::fromUtf8("Café œ € ß?")).isEmpty());
+}
+
+TEST(FileCharacters, LettersBecomeTheirBaseLettersAndTheRestAQuestionMark) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Lutoryż", "Lutoryz"},
+        {"Łąka", "Laka"},
+        {"Hőgyész", "Hogyész"}, // é is held
+        {"Ştefăneşti", "Stefanesti"},
+        {"Đakovo, Iğdır", "Dakovo, Igdir"},
+        {"Straße Ærø Œuvre", "Straße Ærø Œuvre"}, // all held
+        {"Cafe\xCC\x81", "Café"},                 // a decomposed accent composes into a held letter
+        {"Ａ１", "A1"},                           // full-width forms have compatibility letters
+        {"Αθήνα", "?????"},
+        {"東京 😀", "?? ?"},
+    };
+    for (const auto& [given, written] : cases) {
+        EXPECT_EQ(platform::WithFileLetters(QString::fromUtf8(given)), QString::fromUtf8(written))
+            << given;
+    }
+}
+
+TEST(FileCharacters, TheMessageNamesEachCharacter) {
+    platform::SetLangue(platform::kEnglish);
+    const QString message =
+        platform::NotHeldMessage({QString::fromUtf8("Ł"), QString::fromUtf8("😀")});
+    EXPECT_TRUE(message.contains(QString::fromUtf8("\"Ł\" (U+0141), \"😀\" (U+1F600)")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("Windows-1252"));
+    platform::SetLangue(platform::kFrench);
+}
+
+} // namespace
