@@ -33,8 +33,10 @@ struct ParadoxDate {
 };
 using ParadoxCell = std::variant<QString, double, long, ParadoxDate>;
 
+// With a `password`, the data blocks are encrypted, as Paradox does for a protected table.
 inline void WriteParadoxTable(const QString& path, const std::vector<ParadoxField>& fields,
-                              const std::vector<std::vector<ParadoxCell>>& rows) {
+                              const std::vector<std::vector<ParadoxCell>>& rows,
+                              const char* password = nullptr) {
     PX_boot();
     pxdoc_t* doc = PX_new();
     ASSERT_NE(doc, nullptr);
@@ -66,6 +68,9 @@ inline void WriteParadoxTable(const QString& path, const std::vector<ParadoxFiel
               0);
     PX_set_parameter(doc, "tablename", "table");
     PX_set_value(doc, "codepage", 1252);
+    if (password != nullptr) {
+        PX_set_parameter(doc, "password", password);
+    }
     std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
     int written = 0;
     for (const auto& row : rows) {
