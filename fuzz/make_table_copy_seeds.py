@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the damaged Paradox tables of the seed corpus of fuzz_table_copy: the sound table
 paradox_three_rows (a header of 2 KB, then one data block of 2 KB holding three records) with one
-field of its header or of its data block changed, each a damage that once kept pxlib reading.
+field of its header or of its data block changed, each a damage that once kept pxlib reading or
+made it write past a value.
 
     fuzz/make_table_copy_seeds.py [folder]   (default: fuzz/corpus/fuzz_table_copy)
 """
@@ -13,6 +14,8 @@ RECORD_COUNT = 0x06
 BLOCK_COUNT = 0x0C
 FIRST_BLOCK = 0x0E
 FIELD_COUNT = 0x21
+FIRST_FIELD_SIZE = 0x78 + 1  # the field sizes follow the data header
+SECOND_FIELD_SIZE = 0x78 + 3  # the Number field
 DATA_HEADER_KEY = 0x5C
 BLOCK = 0x800  # where the first data block starts
 NEXT_BLOCK = BLOCK + 0
@@ -34,6 +37,8 @@ SEEDS = {
     "paradox_records_past_blocks": long(RECORD_COUNT, 0x7FFFFFFF),
     "paradox_block_overfull": word(LAST_RECORD, 0xFFFF),
     "paradox_fields_past_header": word(FIELD_COUNT, 0xFFFF),
+    # 4 bytes taken from the Alpha field, so that the record keeps its size.
+    "paradox_wide_number": [(FIRST_FIELD_SIZE, bytes([8])), (SECOND_FIELD_SIZE, bytes([12]))],
     "paradox_encrypted": long(DATA_HEADER_KEY, 0x12345678),
     "paradox_encrypted_chain": long(DATA_HEADER_KEY, 0x12345678) + word(BLOCK_COUNT, 40),
 }

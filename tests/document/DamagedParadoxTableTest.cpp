@@ -1,5 +1,6 @@
 // A Paradox table whose header or chain of data blocks is damaged is refused by the reader before
-// the Paradox library follows it, with the reason, which the user reads in error 3049.
+// the Paradox library follows it or reads past a value, with the reason, which the user reads in
+// error 3049.
 #include "../support/ParadoxTable.h"
 #include "common/AppError.h"
 #include "document/OutsideTables.h"
@@ -22,6 +23,9 @@ constexpr int kRecordCountAt = 0x06;
 constexpr int kBlockCountAt = 0x0C;
 constexpr int kFirstBlockAt = 0x0E;
 constexpr int kFieldCountAt = 0x21;
+// The field sizes follow the data header of Paradox 4 to 7.
+constexpr int kFirstFieldSizeAt = 0x78 + 1;
+constexpr int kSecondFieldSizeAt = 0x78 + 3;
 constexpr int kNextBlockAt = 0;
 constexpr int kLastRecordAt = 4;
 
@@ -75,6 +79,12 @@ TEST(DamagedParadoxTable, IsRefusedWithItsReasonBeforeItIsRead) {
          "its data block 1 counts more records than the block holds"},
         {"a field list past the header", [](QByteArray& b) { PutWord(b, kFieldCountAt, 60000); },
          "its list of 60000 fields runs past the end of its header"},
+        {"a Number field of 12 bytes in records of the same size",
+         [](QByteArray& b) {
+             b[kFirstFieldSizeAt] = 16;
+             b[kSecondFieldSizeAt] = 12;
+         },
+         "its field 'Lat' is 12 bytes long, not the 8 of its type"},
         {"a file cut inside its header", [&](QByteArray& b) { b.truncate(block - 1); },
          "it is cut short inside its header"},
     };

@@ -389,6 +389,28 @@ std::string ParadoxType(const pxfield_t& field) {
     }
 }
 
+// The bytes pxlib copies out of a record for a value of a field of this type, into room of that
+// size: a field of another length would overrun it. 0 for a type read at any length or not read.
+int ParadoxValueBytes(int type) {
+    switch (type) {
+    case pxfLogical:
+        return 1;
+    case pxfShort:
+        return 2;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+        return 4;
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
 Value ParadoxValue(pxdoc_t* doc, const pxfield_t& field, char* data) {
     const int length = field.px_flen;
     switch (field.px_ftype) {
@@ -485,6 +507,13 @@ void CopyParadoxTable(const std::string& source, const std::string& name, SQLite
     int width = 0;
     for (int i = 0; i < count; ++i) {
         const char* fieldName = fields[i].px_fname != nullptr ? fields[i].px_fname : "";
+        const int valueBytes = ParadoxValueBytes(fields[i].px_ftype);
+        if (valueBytes != 0 && fields[i].px_flen != valueBytes) {
+            const std::string field =
+                *fieldName != '\0' ? "'" + std::string(fieldName) + "'" : std::to_string(i + 1);
+            throw CopyError("its field " + field + " is " + std::to_string(fields[i].px_flen) +
+                            " bytes long, not the " + std::to_string(valueBytes) + " of its type");
+        }
         definitions.emplace_back(fieldName, ParadoxType(fields[i]));
         width += fields[i].px_flen;
     }
