@@ -38,12 +38,17 @@ void PutWord(QByteArray& bytes, int at, int value) {
     bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
-// A sound table of three records in one data block, encrypted with a `password`.
+// A sound table of three records in one data block, encrypted with a `password`; its last field
+// is a BCD number of two decimals.
 QByteArray SoundTable(const QString& path, const char* password = nullptr) {
-    testing_support::WriteParadoxTable(
-        path, {{"Name", ParadoxField::Type::Alpha, 20}, {"Lat", ParadoxField::Type::Number}},
-        {{QStringLiteral("Liège"), 50.5}, {QStringLiteral("Namur"), 51.5}, {QString(), 52.5}},
-        password);
+    testing_support::WriteParadoxTable(path,
+                                       {{"Name", ParadoxField::Type::Alpha, 20},
+                                        {"Lat", ParadoxField::Type::Number},
+                                        {"Area", ParadoxField::Type::Bcd, 2}},
+                                       {{QStringLiteral("Liège"), 50.5, 12.25},
+                                        {QStringLiteral("Namur"), 51.5, -3.5},
+                                        {QString(), 52.5, 1000.01}},
+                                       password);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
@@ -128,6 +133,8 @@ TEST(DamagedParadoxTable, SoundTablesAreReadWholeEncryptedOrNot) {
         EXPECT_EQ(
             db.execAndGet("SELECT group_concat(Name || ' ' || Lat, ', ') FROM sound").getString(),
             "Liège 50.5, Namur 51.5");
+        EXPECT_EQ(db.execAndGet("SELECT group_concat(Area, ' ') FROM sound").getString(),
+                  "12.25 -3.5 1000.01");
         EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM sound").getInt(), 3);
     }
 }

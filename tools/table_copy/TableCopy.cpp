@@ -30,6 +30,8 @@ constexpr std::int64_t kUnixEpochDay = 25569;
 constexpr double kParadoxDayOfJetEpoch = 693594.0;
 constexpr double kMillisecondsPerDay = 86400000.0;
 constexpr int kSecondsPerDay = 86400;
+// The number of decimals in the first byte of a BCD value.
+constexpr int kBcdDecimalsMask = 0x3F;
 
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
@@ -411,17 +413,31 @@ int ParadoxValueBytes(int type) {
     }
 }
 
+// A text that pxlib allocated for a value, freed with its document whatever the call answered:
+// it may allocate the text and still answer that there is no value.
+struct PxText {
+    explicit PxText(pxdoc_t* owner) : doc(owner) {}
+    ~PxText() {
+        if (text != nullptr) {
+            doc->free(doc, text);
+        }
+    }
+    PxText(const PxText&) = delete;
+    PxText& operator=(const PxText&) = delete;
+
+    pxdoc_t* doc;
+    char* text = nullptr;
+};
+
 Value ParadoxValue(pxdoc_t* doc, const pxfield_t& field, char* data) {
     const int length = field.px_flen;
     switch (field.px_ftype) {
     case pxfAlpha: {
-        char* text = nullptr;
-        if (PX_get_data_alpha(doc, data, length, &text) <= 0 || text == nullptr) {
+        PxText text(doc);
+        if (PX_get_data_alpha(doc, data, length, &text.text) <= 0 || text.text == nullptr) {
             return {};
         }
-        std::string value(text);
-        doc->free(doc, text);
-        return value;
+        return std::string(text.text);
     }
     case pxfShort: {
         short number = 0;
@@ -465,14 +481,20 @@ Value ParadoxValue(pxdoc_t* doc, const pxfield_t& field, char* data) {
                    : Value{};
     }
     case pxfBCD: {
-        char* text = nullptr;
-        if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), length, &text) <= 0 ||
-            text == nullptr) {
+        // pxlib takes the number of decimals of the field and answers -1, keeping the text it
+        // allocated, when the value's first byte gives another; such a value is damage, read as
+        // none without asking.
+        const int head = static_cast<unsigned char>(data[0]);
+        if (head == 0 || (head & kBcdDecimalsMask) != field.px_fdc) {
             return {};
         }
-        const double number = std::strtod(text, nullptr);
-        doc->free(doc, text);
-        return number;
+        PxText text(doc);
+        if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), field.px_fdc,
+                            &text.text) <= 0 ||
+            text.text == nullptr) {
+            return {};
+        }
+        return std::strtod(text.text, nullptr);
     }
     default:
         return {};
