@@ -39,6 +39,8 @@ SEEDS = {
     "paradox_fields_past_header": word(FIELD_COUNT, 0xFFFF),
     # 4 bytes taken from the Alpha field, so that the record keeps its size.
     "paradox_wide_number": [(FIRST_FIELD_SIZE, bytes([8])), (SECOND_FIELD_SIZE, bytes([12]))],
+    # One field left, a BCD number of 1 decimal over bytes whose first gives others.
+    "paradox_bcd_other_decimals": word(FIELD_COUNT, 1) + [(FIRST_FIELD_SIZE - 1, bytes([0x17, 1]))],
     "paradox_encrypted": long(DATA_HEADER_KEY, 0x12345678),
     "paradox_encrypted_chain": long(DATA_HEADER_KEY, 0x12345678) + word(BLOCK_COUNT, 40),
 }
