@@ -1,6 +1,7 @@
 #include "document/OutsideTables.h"
 
 #include "common/AppError.h"
+#include "platform/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -153,6 +154,8 @@ OutsideTableCopy::OutsideTableCopy(const QString& source, TableFileKind kind, Sc
         }
         setrlimit(RLIMIT_FSIZE, &bytes);
     });
+    // The window that waits for the child shows that it is working.
+    const platform::WaitCursor busy;
     child.start();
     if (!child.waitForStarted()) {
         Fail(source, QStringLiteral("its reader %1 cannot be started (%2)")

@@ -2,12 +2,16 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 
 namespace platform {
 
 namespace {
+// The pointer belongs to the windows' thread: work in the background leaves it alone.
 bool HaveGui() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QCoreApplication* const app = QCoreApplication::instance();
+    return qobject_cast<const QGuiApplication*>(app) != nullptr &&
+           QThread::currentThread() == app->thread();
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 namespace platform {
 
 // Shows the hourglass while it lives; every exit path of a long command restores the pointer.
+// Off the windows' thread it does nothing.
 class WaitCursor {
 public:
     WaitCursor();

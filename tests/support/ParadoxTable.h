@@ -1,7 +1,8 @@
 #pragma once
 
 // Paradox tables written with pxlib, as tests need them: each field an Alpha text of its length
-// (in Windows-1252), a Number (double), a Long Integer or a Date.
+// (in Windows-1252), a Number (double), a Long Integer, a Date or a BCD number (a double written
+// with the field's decimals).
 
 #include <QByteArray>
 #include <QFile>
@@ -21,10 +22,10 @@ extern "C" {
 namespace testing_support {
 
 struct ParadoxField {
-    enum class Type { Alpha, Number, Long, Date };
+    enum class Type { Alpha, Number, Long, Date, Bcd };
     const char* name;
     Type type;
-    int length = 0; // Alpha only
+    int length = 0; // Alpha: its length; BCD: its decimals
 };
 
 // A cell: text, number, whole number, or a date as {year, month, day}.
@@ -33,8 +34,10 @@ struct ParadoxDate {
 };
 using ParadoxCell = std::variant<QString, double, long, ParadoxDate>;
 
+// With a `password`, the data blocks are encrypted, as Paradox does for a protected table.
 inline void WriteParadoxTable(const QString& path, const std::vector<ParadoxField>& fields,
-                              const std::vector<std::vector<ParadoxCell>>& rows) {
+                              const std::vector<std::vector<ParadoxCell>>& rows,
+                              const char* password = nullptr) {
     PX_boot();
     pxdoc_t* doc = PX_new();
     ASSERT_NE(doc, nullptr);
@@ -59,6 +62,11 @@ inline void WriteParadoxTable(const QString& path, const std::vector<ParadoxFiel
             defs[i].px_ftype = pxfDate;
             defs[i].px_flen = 4;
             break;
+        case ParadoxField::Type::Bcd:
+            defs[i].px_ftype = pxfBCD;
+            defs[i].px_flen = 17;
+            defs[i].px_fdc = fields[i].length;
+            break;
         }
     }
     ASSERT_GE(PX_create_file(doc, defs, static_cast<int>(fields.size()),
@@ -66,6 +74,9 @@ inline void WriteParadoxTable(const QString& path, const std::vector<ParadoxFiel
               0);
     PX_set_parameter(doc, "tablename", "table");
     PX_set_value(doc, "codepage", 1252);
+    if (password != nullptr) {
+        PX_set_parameter(doc, "password", password);
+    }
     std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
     int written = 0;
     for (const auto& row : rows) {
@@ -76,6 +87,10 @@ inline void WriteParadoxTable(const QString& path, const std::vector<ParadoxFiel
             if (const auto* text = std::get_if<QString>(&row[i])) {
                 QByteArray bytes = QStringEncoder("windows-1252").encode(*text);
                 PX_put_data_alpha(doc, at, length, bytes.data());
+            } else if (const auto* number = std::get_if<double>(&row[i]);
+                       number != nullptr && fields[i].type == ParadoxField::Type::Bcd) {
+                QByteArray digits = QByteArray::number(*number, 'f', fields[i].length);
+                PX_put_data_bcd(doc, at, fields[i].length, digits.data());
             } else if (const auto* number = std::get_if<double>(&row[i])) {
                 PX_put_data_double(doc, at, length, *number);
             } else if (const auto* whole = std::get_if<long>(&row[i])) {

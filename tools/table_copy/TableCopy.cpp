@@ -1,5 +1,7 @@
 #include "tools/table_copy/TableCopy.h"
 
+#include "tools/table_copy/ParadoxCheck.h"
+
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <algorithm>
@@ -28,6 +30,8 @@ constexpr std::int64_t kUnixEpochDay = 25569;
 constexpr double kParadoxDayOfJetEpoch = 693594.0;
 constexpr double kMillisecondsPerDay = 86400000.0;
 constexpr int kSecondsPerDay = 86400;
+// The number of decimals in the first byte of a BCD value.
+constexpr int kBcdDecimalsMask = 0x3F;
 
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
@@ -387,17 +391,53 @@ std::string ParadoxType(const pxfield_t& field) {
     }
 }
 
+// The bytes pxlib copies out of a record for a value of a field of this type, into room of that
+// size: a field of another length would overrun it. 0 for a type read at any length or not read.
+int ParadoxValueBytes(int type) {
+    switch (type) {
+    case pxfLogical:
+        return 1;
+    case pxfShort:
+        return 2;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+        return 4;
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// A text that pxlib allocated for a value, freed with its document whatever the call answered:
+// it may allocate the text and still answer that there is no value.
+struct PxText {
+    explicit PxText(pxdoc_t* owner) : doc(owner) {}
+    ~PxText() {
+        if (text != nullptr) {
+            doc->free(doc, text);
+        }
+    }
+    PxText(const PxText&) = delete;
+    PxText& operator=(const PxText&) = delete;
+
+    pxdoc_t* doc;
+    char* text = nullptr;
+};
+
 Value ParadoxValue(pxdoc_t* doc, const pxfield_t& field, char* data) {
     const int length = field.px_flen;
     switch (field.px_ftype) {
     case pxfAlpha: {
-        char* text = nullptr;
-        if (PX_get_data_alpha(doc, data, length, &text) <= 0 || text == nullptr) {
+        PxText text(doc);
+        if (PX_get_data_alpha(doc, data, length, &text.text) <= 0 || text.text == nullptr) {
             return {};
         }
-        std::string value(text);
-        doc->free(doc, text);
-        return value;
+        return std::string(text.text);
     }
     case pxfShort: {
         short number = 0;
@@ -441,14 +481,20 @@ Value ParadoxValue(pxdoc_t* doc, const pxfield_t& field, char* data) {
                    : Value{};
     }
     case pxfBCD: {
-        char* text = nullptr;
-        if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), length, &text) <= 0 ||
-            text == nullptr) {
+        // pxlib takes the number of decimals of the field and answers -1, keeping the text it
+        // allocated, when the value's first byte gives another; such a value is damage, read as
+        // none without asking.
+        const int head = static_cast<unsigned char>(data[0]);
+        if (head == 0 || (head & kBcdDecimalsMask) != field.px_fdc) {
             return {};
         }
-        const double number = std::strtod(text, nullptr);
-        doc->free(doc, text);
-        return number;
+        PxText text(doc);
+        if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), field.px_fdc,
+                            &text.text) <= 0 ||
+            text.text == nullptr) {
+            return {};
+        }
+        return std::strtod(text.text, nullptr);
     }
     default:
         return {};
@@ -459,21 +505,7 @@ Value ParadoxValue(pxdoc_t* doc, const pxfield_t& field, char* data) {
 
 void CopyParadoxTable(const std::string& source, const std::string& name, SQLite::Database& target,
                       Scope scope) {
-    // pxlib reads the header's field list without minding the end of the file, and loops on a
-    // file cut inside it.
-    std::FILE* const file = std::fopen(source.c_str(), "rb");
-    if (file == nullptr) {
-        throw CopyError("it cannot be opened");
-    }
-    unsigned char head[4] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, file);
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fclose(file);
-    const long headerSize = head[2] | (head[3] << 8);
-    if (got < sizeof head || size < headerSize) {
-        throw CopyError("it is cut short inside its header");
-    }
+    CheckParadoxTable(source);
     PxDocument px;
     if (px.doc == nullptr) {
         throw CopyError("the Paradox library cannot start");
@@ -497,6 +529,13 @@ void CopyParadoxTable(const std::string& source, const std::string& name, SQLite
     int width = 0;
     for (int i = 0; i < count; ++i) {
         const char* fieldName = fields[i].px_fname != nullptr ? fields[i].px_fname : "";
+        const int valueBytes = ParadoxValueBytes(fields[i].px_ftype);
+        if (valueBytes != 0 && fields[i].px_flen != valueBytes) {
+            const std::string field =
+                *fieldName != '\0' ? "'" + std::string(fieldName) + "'" : std::to_string(i + 1);
+            throw CopyError("its field " + field + " is " + std::to_string(fields[i].px_flen) +
+                            " bytes long, not the " + std::to_string(valueBytes) + " of its type");
+        }
         definitions.emplace_back(fieldName, ParadoxType(fields[i]));
         width += fields[i].px_flen;
     }
