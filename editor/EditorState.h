@@ -104,6 +104,9 @@ struct EditorState {
     bool changed = false;      // a field of the shown row was changed and not yet saved
     bool ButOkEnabled = false; // the save button
 
+    // The input boxes' texts, tidied, when their entry was last converted or loaded.
+    std::array<QString, 3> convertedEntry;
+
     // Where a handler asks the focus to go (a refused field, box 2 after an invalid entry).
     Control focusRequest = Control::None;
     // While set, writes are not changes (a load compares before and after instead).

@@ -314,7 +314,7 @@ EntryRefusal RangeProblem(const EntryPosition& p) {
 
 // What a conversion of the boxes gave.
 struct Converted {
-    enum class Kind { Stop, CheckOnly, Position } kind = Kind::Stop;
+    enum class Kind { Stop, Refused, CheckOnly, Position } kind = Kind::Stop;
     double lat = 0.0;
     double lon = 0.0;
     QString (*latitudeText)(double) = GeneralText;
@@ -330,6 +330,7 @@ Converted Position(double lat, double lon) {
 }
 
 constexpr Converted kStop{};
+constexpr Converted kRefused{Converted::Kind::Refused};
 
 Converted CheckOnly() {
     Converted c;
@@ -339,7 +340,7 @@ Converted CheckOnly() {
 
 // The result of a grid-reference or MGRS routine as a step of the conversion.
 Converted AfterEntry(EntryResult result) {
-    return result == EntryResult::Refused ? kStop : CheckOnly();
+    return result == EntryResult::Refused ? kRefused : CheckOnly();
 }
 
 // A pair of plane metres through an inverse projection; nothing when either is 0.
@@ -363,7 +364,7 @@ Converted DegreeConversion(EditorState& state, CoordSystem system, QString (*lat
     }
     if (const EntryRefusal refusal = RangeProblem(*p)) {
         RefuseEntry(state, refusal);
-        return kStop;
+        return kRefused;
     }
     Converted c = Position(p->lat, p->lon);
     c.latitudeText = latitudeText;
@@ -396,7 +397,7 @@ Converted ConvertBoxes(EditorState& state, int mode) {
     case CoordSystem::Mgr:
         if (Box(state, 2).size() % 2 != 0) {
             RefuseEntry(state, platform::ResText(533));
-            return kStop;
+            return kRefused;
         }
         return AfterEntry(MgrsEnLatLong(state));
     case CoordSystem::Grp:
@@ -420,7 +421,7 @@ Converted ConvertBoxes(EditorState& state, int mode) {
         }
         if (const QString message = IfblEntryProblem(Box(state, 2)); !message.isEmpty()) {
             RefuseEntry(state, message);
-            return kStop;
+            return kRefused;
         }
         std::string code = Box(state, 2).toStdString();
         double x = 0, y = 0;
@@ -510,18 +511,23 @@ float DmsEnDegres(double degrees, double minutes, double seconds) {
     return static_cast<float>(degrees + minutes / 60.0 + seconds / 3600.0);
 }
 
-void EditBox_LostFocus(EditorState& state, int index) {
-    if (!state.changed) {
-        return;
-    }
-    Tidy(state, index);
-    if (index != 2) {
-        if (const EntryRefusal refusal = NumberProblem(state, index)) {
-            RefuseEntry(state, refusal);
+bool EntryAwaitsConversion(const EditorState& state) {
+    for (int index = 0; index < 3; ++index) {
+        if (Tidied(Box(state, index)) != state.convertedEntry[static_cast<std::size_t>(index)]) {
+            return true;
         }
-        return;
     }
-    state.FrameInputHighlighted = false;
+    return false;
+}
+
+void MarkEntryConverted(EditorState& state) {
+    for (int index = 0; index < 3; ++index) {
+        state.convertedEntry[static_cast<std::size_t>(index)] = Tidied(Box(state, index));
+    }
+}
+
+bool ConvertEntry(EditorState& state) {
+    Tidy(state, 2);
     try {
         geodesy::DatumState& datums = geodesy::Datums();
         geodesy::SelectDatum(datums.InputDatum);
@@ -531,19 +537,40 @@ void EditBox_LostFocus(EditorState& state, int index) {
             if (refusal.box == Control::EditBox2) {
                 RefuseEntry(state, refusal);
             }
-            return;
+            return false;
         }
         const Converted c = ConvertBoxes(state, platform::Settings().InputMode);
+        if (c.kind == Converted::Kind::Refused) {
+            return false;
+        }
+        MarkEntryConverted(state);
         if (c.kind == Converted::Kind::Stop) {
-            return;
+            return true;
         }
         if (c.kind == Converted::Kind::Position) {
             WriteShifted(state, c.lat, c.lon, c.latitudeText, c.longitudeText);
         }
         ControleRecalcul(state);
+        return true;
     } catch (const std::exception& error) {
         platform::ShowErrorOf(error);
+        return false;
     }
+}
+
+void EditBox_LostFocus(EditorState& state, int index) {
+    if (!state.changed) {
+        return;
+    }
+    if (index != 2) {
+        Tidy(state, index);
+        if (const EntryRefusal refusal = NumberProblem(state, index)) {
+            RefuseEntry(state, refusal);
+        }
+        return;
+    }
+    state.FrameInputHighlighted = false;
+    ConvertEntry(state);
 }
 
 } // namespace editor

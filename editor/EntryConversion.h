@@ -16,6 +16,16 @@ namespace editor {
 // Errors of the conversions are shown in the error box.
 void EditBox_LostFocus(EditorState& state, int index);
 
+// The conversion of leaving box 2 after an edit, with its refusals and its error box: false when
+// the entry was refused or its conversion failed, the fields then as they were.
+bool ConvertEntry(EditorState& state);
+
+// Whether the input boxes hold another entry than the one last converted or loaded, compared as
+// leaving a box tidies them: the latitude and longitude fields may not hold its position.
+bool EntryAwaitsConversion(const EditorState& state);
+// The entry of the boxes as they stand counts as converted (a load shows the stored row's).
+void MarkEntryConverted(EditorState& state);
+
 // How a grid-reference or MGRS entry ended.
 enum class EntryResult {
     Incomplete, // a box was empty: nothing written

@@ -7,6 +7,7 @@
 #include "document/TextRules.h"
 #include "editor/BoxLayout.h"
 #include "editor/CoordinateFields.h"
+#include "editor/EntryConversion.h"
 #include "geodesy/CoordinateText.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ProgramSettings.h"
@@ -195,6 +196,9 @@ void RempliDessus(EditorState& state, EditorHost& host) {
         state.setText(Control::ChampLibre, QString(parts.freeText).remove(QLatin1Char('\r')));
     }
 
+    // The stored position stands for the stored entry: a save converts the boxes again only once
+    // they are edited.
+    MarkEntryConverted(state);
     state.changed = false;
     if (system) {
         state.lblDatum = d;

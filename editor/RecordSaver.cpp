@@ -56,6 +56,15 @@ int Refuse(EditorState& state, const QString& message, Icon icon, Control field)
     return kSaveRefused;
 }
 
+// An entry of the input boxes that cannot be taken. The leave of its box that ran just before, in
+// the same action, may have told why already.
+int RefuseEntryProblem(EditorState& state, const EntryRefusal& problem) {
+    if (state.focusRequest != problem.box) {
+        return Refuse(state, problem.message, problem.icon, problem.box);
+    }
+    return kSaveRefused;
+}
+
 // A count must fit the 32-bit field it goes to.
 bool CountFits(const QString& text) {
     return InRange(NearestWhole(PlainValue, text), std::numeric_limits<std::int32_t>::min(),
@@ -161,6 +170,17 @@ int SauveEcran(EditorState& state, EditorHost& host) {
         return Refuse(state, platform::ResText(530) + QString::number(periods), Icon::Exclamation,
                       Control::ChampPeriode);
     }
+    // ORIGINAL is written from the boxes: an entry edited since its conversion (box 2 never left
+    // after the edit) is converted first, so that the fields hold its position. An untouched
+    // entry keeps the stored position as it is.
+    if (!state.text(Control::EditBox2).trimmed().isEmpty() && EntryAwaitsConversion(state)) {
+        if (const EntryRefusal problem = EntryProblem(state)) {
+            return RefuseEntryProblem(state, problem);
+        }
+        if (!ConvertEntry(state)) {
+            return kSaveRefused;
+        }
+    }
     // Two empty fields keep the row without a position; one empty field, or a text that is not a
     // number, would be read as 0, a place the user never gave.
     if (!NoPositionGiven(state)) {
@@ -191,12 +211,9 @@ int SauveEcran(EditorState& state, EditorHost& host) {
     }
 
     // A typed entry that gives no position would be written into ORIGINAL beside a position it
-    // does not give. The leave of a box that ran just before may have told why already.
+    // does not give.
     if (const EntryRefusal problem = EntryProblem(state)) {
-        if (state.focusRequest != problem.box) {
-            return Refuse(state, problem.message, problem.icon, problem.box);
-        }
-        return kSaveRefused;
+        return RefuseEntryProblem(state, problem);
     }
 
     try {

@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -584,6 +586,114 @@ TEST_F(EditFormTest, ASaveByShortcutFirstConvertsTheBoxAndCommitsTheCellBeingEdi
     EXPECT_FLOAT_EQ(*row.LATITUDE, 50.5F);
     EXPECT_FLOAT_EQ(*row.LONGITUDE, 4.755F);
     EXPECT_EQ(row.COMMENT, QStringLiteral("/800/"));
+}
+
+// Boxes edited and saved without box 2 being left after the edit: the save converts them first, so
+// that the row's position is the one its ORIGINAL gives. Row 1 holds "deg 50.85 4.35" in NTF,
+// row 4 a position without an entry, in EUR-M.
+TEST_F(EditFormTest, ASaveConvertsAnEntryEditedAfterBox2WasLeft) {
+    const struct {
+        const char* name;
+        int row;
+        int system; // -1: the system of the row's ORIGINAL
+        std::vector<std::pair<std::size_t, const char*>> typed; // box, text, in this order
+        bool leaveForN1; // the last box is left for N1 before the click
+        bool byStep;     // saved by the step to the next row rather than by Save
+        const char* original;
+        const char* datum;
+        editor_test::LatLon entry; // the position the entry gives in its datum
+    } cases[] = {
+        {"latitude, Save clicked in box 1",
+         0,
+         -1,
+         {{1, "50.9"}},
+         false,
+         false,
+         "deg 50.9 4.35",
+         "NTF",
+         {50.9, 4.35}},
+        {"easting, box 1 left for N1",
+         3,
+         2,
+         {{0, "31"}, {2, "5600000"}, {1, "650000"}},
+         true,
+         false,
+         "utm 31 650000 5600000",
+         "EUR-M",
+         editor_test::ReferenceInverse("EPSG:4230", "EPSG:23031", 650000, 5600000)},
+        {"zone, saved by the step",
+         3,
+         2,
+         {{1, "650000"}, {2, "5600000"}, {0, "32"}},
+         false,
+         true,
+         "utm 32 650000 5600000",
+         "EUR-M",
+         editor_test::ReferenceInverse("EPSG:4230", "EPSG:23032", 650000, 5600000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter prompter;
+        SelectCell(c.row, 1);
+        const std::int64_t counter = CurrentCounter();
+        WithEditor([&](editor::EditForm& window) {
+            ASSERT_FALSE(window.ChampLatitude->text().isEmpty());
+            if (c.system >= 0) {
+                window.cmbSystem->activated(c.system);
+            }
+            for (const auto& [box, text] : c.typed) {
+                TypeOver(window.EditBox[box], QString::fromLatin1(text));
+            }
+            if (c.leaveForN1) {
+                Leave(window.EditBox[c.typed.back().first], window.ChampCh1);
+            }
+            QTest::mouseClick(c.byStep ? window.cmdNavig[0] : window.ButOk, Qt::LeftButton);
+            EXPECT_EQ(window.lblCpt->text(), QString::number(c.row + (c.byStep ? 2 : 1)));
+        });
+        EXPECT_TRUE(prompter.messages().empty());
+        const document::Record row = Stored(counter);
+        EXPECT_EQ(row.ORIGINAL, QString::fromLatin1(c.original));
+        EXPECT_EQ(row.DATUM, QString::fromLatin1(c.datum));
+        const editor_test::LatLon expected = editor_test::ReferenceShift(
+            c.entry, geodesy::DatumIndex(c.datum), geodesy::Datums().DestIndex);
+        ASSERT_TRUE(row.LATITUDE && row.LONGITUDE);
+        EXPECT_LT(testref::GroundMetres(*row.LATITUDE - expected.lat, *row.LONGITUDE - expected.lon,
+                                        expected.lat),
+                  2.0);
+    }
+}
+
+// An edited entry that cannot be taken refuses the save that would convert it, once told, and
+// nothing is written; a step to the next row stays on the row.
+TEST_F(EditFormTest, AnEntryRefusedAtTheSaveThatConvertsItWritesNothing) {
+    const struct {
+        const char* latitude; // typed into box 1 of row 1's degrees
+        bool byStep;
+        const char* shown; // a part of the message
+    } cases[] = {
+        {"abc", false, "latitude"},
+        {"95", true, "90"},
+    };
+    SelectCell(0, 1);
+    const std::int64_t counter = CurrentCounter();
+    const document::Record before = Stored(counter);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latitude);
+        ScriptedPrompter prompter;
+        WithEditor([&](editor::EditForm& window) {
+            TypeOver(window.EditBox[1], QString::fromLatin1(c.latitude));
+            prompter.expect(AnswerWith(Answer::Ok));
+            QTest::mouseClick(c.byStep ? window.cmdNavig[0] : window.ButOk, Qt::LeftButton);
+            ASSERT_EQ(prompter.messages().size(), 1U);
+            EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String(c.shown)))
+                << prompter.messages()[0].text.toStdString();
+            EXPECT_TRUE(window.EditBox[1]->hasFocus());
+            EXPECT_TRUE(window.ButOk->isEnabled());
+            EXPECT_EQ(window.lblCpt->text(), QStringLiteral("1"));
+        });
+        EXPECT_EQ(Stored(counter), before);
+        EXPECT_EQ(document::Document().FileModified, 0);
+    }
 }
 
 TEST_F(EditFormTest, TheFreeFieldCellEditor) {
