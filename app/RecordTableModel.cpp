@@ -29,6 +29,11 @@ document::RecordSet* BoundRecordSet() {
     return data.bound() ? &data.recordset() : nullptr;
 }
 
+int LiveRecordCount() {
+    const document::RecordSet* records = BoundRecordSet();
+    return records != nullptr ? records->recordCount() : 0;
+}
+
 } // namespace
 
 QString RecordTableModel::AcceptedInColumn(int column) const {
@@ -112,6 +117,7 @@ RecordTableModel::RecordTableModel(QObject* parent) : QAbstractTableModel(parent
 void RecordTableModel::reload() {
     beginResetModel();
     pages_.clear();
+    records_ = LiveRecordCount();
     windowFirst_ = clampedFirst(windowFirst_);
     endResetModel();
 }
@@ -130,8 +136,7 @@ void RecordTableModel::rowChanged(int position) {
 }
 
 int RecordTableModel::recordCount() const {
-    const document::RecordSet* records = BoundRecordSet();
-    return records != nullptr ? records->recordCount() : 0;
+    return records_;
 }
 
 int RecordTableModel::clampedFirst(int first) const {
@@ -140,6 +145,7 @@ int RecordTableModel::clampedFirst(int first) const {
 
 void RecordTableModel::setWindowRows(int rows) {
     beginResetModel();
+    records_ = LiveRecordCount();
     windowRows_ = std::max(1, rows);
     windowFirst_ = clampedFirst(windowFirst_);
     endResetModel();

@@ -63,7 +63,9 @@ public:
     // The position of a bookmark; -1 when the record set does not hold it.
     int rowOfBookmark(std::int64_t bookmark) const;
 
-    // The number of records in Data1's record set.
+    // The number of records in Data1's record set when the model was last reloaded. The model
+    // announces every change of its rows: a view that asks between a change of the record set
+    // and the reload that follows it sees the rows it was last told of, never more or fewer.
     int recordCount() const;
     // The window: its first position and the most rows it holds.
     int windowFirst() const { return windowFirst_; }
@@ -95,6 +97,7 @@ private:
     int clampedFirst(int first) const;
 
     std::array<QString, 10> captions_;
+    int records_ = 0;
     int windowFirst_ = 0;
     int windowRows_ = kWindowRows;
     // Most recently used first.

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -104,6 +105,26 @@ public:
     int closed = 0;
 
 private:
+    QTimer timer_;
+};
+
+// While it lives, hands the next modal dialog that an event loop shows to `act`, once, as a user
+// who fills it in and closes it.
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* dialog = QApplication::activeModalWidget(); dialog != nullptr && !done) {
+                done = true;
+                act_(dialog);
+            }
+        });
+        timer_.start(5);
+    }
+    bool done = false;
+
+private:
+    std::function<void(QWidget*)> act_;
     QTimer timer_;
 };
 
