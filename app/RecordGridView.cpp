@@ -378,6 +378,10 @@ void RecordGridView::currentChanged(const QModelIndex& current, const QModelInde
         }
     }
     QTableView::currentChanged(current, previous);
+    // The row header marks the current row wherever the selection is.
+    if (model_ != nullptr && current.isValid()) {
+        model_->setCurrentPosition(currentPosition());
+    }
 }
 
 void RecordGridView::keyPressEvent(QKeyEvent* event) {

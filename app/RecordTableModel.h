@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -58,6 +59,9 @@ public:
     // for a column that takes any text.
     QString AcceptedInColumn(int column) const;
 
+    // The record the row header marks as the current one; -1 for none. A reload marks none.
+    void setCurrentPosition(int position);
+
     // The bookmark of the record at a position; 0 when there is no such record.
     std::int64_t bookmarkAt(int position) const;
     // The position of a bookmark; -1 when the record set does not hold it.
@@ -96,8 +100,13 @@ private:
 
     int clampedFirst(int first) const;
 
+    // The row header's decoration of the current record, and of the others: both of one size,
+    // so that the header keeps its width whichever row is current.
+    QIcon currentMark_;
+    QIcon noMark_;
     std::array<QString, 10> captions_;
     int records_ = 0;
+    int currentPosition_ = -1;
     int windowFirst_ = 0;
     int windowRows_ = kWindowRows;
     // Most recently used first.
