@@ -45,19 +45,27 @@ bool NothingToWrite() {
            data.recordset().database().execAndGet("SELECT COUNT(*) FROM DOVAZOV").getInt() == 0;
 }
 
-// The save that the save question and the automatic save ask for: over the document's file
-// without a backup, or through Save As. True only when the file was written. The writer reports
-// its own failures, and a cancelled dialog needs no word; a document without records is the one
-// case the writer passes over in silence, so it is told here.
-bool SaveOverOrAs(FileHost& host) {
-    if (NothingToWrite()) {
-        platform::MsgBox(platform::ResText(kStringCannotSave), platform::Buttons::Ok,
-                         platform::Icon::Exclamation);
+// The writer reports its own failures, and a cancelled dialog needs no word; a document without
+// records is the one case the writer passes over in silence, so every save tells it here, before
+// any dialog asks for a name. True when there is nothing to write.
+bool ToldNothingToWrite() {
+    if (!NothingToWrite()) {
         return false;
     }
+    platform::MsgBox(platform::ResText(kStringCannotSave), platform::Buttons::Ok,
+                     platform::Icon::Exclamation);
+    return true;
+}
+
+// The save that the save question and the automatic save ask for: over the document's file
+// without a backup, or through Save As. True only when the file was written.
+bool SaveOverOrAs(FileHost& host) {
     const QString current = document::Document().CurrentFile;
     if (current.isEmpty()) {
         return SaveFileAs(host);
+    }
+    if (ToldNothingToWrite()) {
+        return false;
     }
     return document::SauveDeg(current, false, host.documentTexts());
 }
@@ -137,11 +145,17 @@ void SaveFile(FileHost& host) {
         host.focusGrid();
         return;
     }
+    if (ToldNothingToWrite()) {
+        return;
+    }
     document::SaveWithBackup(current, host.documentTexts());
 }
 
 bool SaveFileAs(FileHost& host) {
     DocumentWork work;
+    if (ToldNothingToWrite()) {
+        return false;
+    }
     platform::FileDialogRequest request;
     request.filter = kSaveFilter;
     request.fileName = document::Document().CurrentFile;

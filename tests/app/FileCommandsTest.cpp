@@ -175,8 +175,8 @@ TEST_F(SaveThatWritesNothingTest, ASaveAsThatFailsStopsTheQuit) {
     prompter_->expect(SaveAs(Unwritable()));
     prompter_->expect(AnswerWith(Answer::Ok)); // the writer tells why
     form_->MnuQuitter_Click();
-    // Save As names the document even when the write failed.
-    ExpectDocumentKept(Unwritable());
+    // A name the document was not written under does not become its file.
+    ExpectDocumentKept("");
     EXPECT_EQ(prompter_->messages().size(), 2U);
 }
 

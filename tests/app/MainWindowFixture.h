@@ -71,10 +71,12 @@ protected:
         return target;
     }
 
-    // Opens a copy of the current-layout fixture as File > Open does after its dialog.
+    // Opens a copy of the current-layout fixture as File > Open does after its dialog, the
+    // document menus and their buttons enabled with it.
     QString OpenFixture(const QString& name = QStringLiteral("bees.deg")) {
         const QString file = CopyFixture(QStringLiteral("current.deg"), name);
         EXPECT_TRUE(document::OpenDistribution(file, form_->readerHooks()));
+        form_->ActiveMenus();
         return file;
     }
 

@@ -30,7 +30,6 @@ protected:
         form_->showNormal();
         form_->resize(900, 600);
         OpenFixture();
-        form_->ActiveMenus();
         prompter.expect(TypeText("55"));
         form_->MnuAjoutLigne->trigger();
         QApplication::processEvents();
