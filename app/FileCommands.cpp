@@ -18,7 +18,15 @@ namespace app {
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("Distribution (*.deg)|*.deg");
+// Open and Merge list the distribution files first, and every file next: Save As adds no
+// extension, so a document saved under a bare name must still be found. "*", not "*.*", which
+// leaves out a name without a dot.
+QString OpenFilter() {
+    return QStringLiteral("Distribution (*.deg)|*.deg|") +
+           platform::InLangue({"Tous les fichiers (*)", "All files (*)", "Alle Dateien (*)",
+                               "Tutti i file (*)", "Alle bestanden (*)"}) +
+           QStringLiteral("|*");
+}
 const QString kSaveFilter = QStringLiteral("Distribution files (*.deg)|*.deg");
 
 constexpr int kStringCannotSave = 511;
@@ -112,7 +120,7 @@ void OpenFile(FileHost& host) {
     }
     // Until a file was opened, the user's documents rather than the program's folder.
     platform::FileDialogRequest request;
-    request.filter = kOpenFilter;
+    request.filter = OpenFilter();
     request.folder = platform::GetSetting(QStringLiteral("DOVAZOV"), QStringLiteral("Paths"),
                                           QStringLiteral("LastDeg"), platform::DocumentsFolder());
     const QString chosen = platform::CurrentPrompter().openFile(request);
@@ -128,7 +136,7 @@ void OpenFile(FileHost& host) {
 void MergeFile(FileHost& host) {
     DocumentWork work;
     platform::FileDialogRequest request;
-    request.filter = kOpenFilter;
+    request.filter = OpenFilter();
     const QString chosen = platform::CurrentPrompter().openFile(request);
     if (chosen.isEmpty()) {
         return;
