@@ -18,7 +18,15 @@ namespace app {
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("Distribution (*.deg)|*.deg");
+// Open and Merge list the distribution files first, and every file next: Save As adds no
+// extension, so a document saved under a bare name must still be found. "*", not "*.*", which
+// leaves out a name without a dot.
+QString OpenFilter() {
+    return QStringLiteral("Distribution (*.deg)|*.deg|") +
+           platform::InLangue({"Tous les fichiers (*)", "All files (*)", "Alle Dateien (*)",
+                               "Tutti i file (*)", "Alle bestanden (*)"}) +
+           QStringLiteral("|*");
+}
 const QString kSaveFilter = QStringLiteral("Distribution files (*.deg)|*.deg");
 
 constexpr int kStringCannotSave = 511;
@@ -45,19 +53,27 @@ bool NothingToWrite() {
            data.recordset().database().execAndGet("SELECT COUNT(*) FROM DOVAZOV").getInt() == 0;
 }
 
-// The save that the save question and the automatic save ask for: over the document's file
-// without a backup, or through Save As. True only when the file was written. The writer reports
-// its own failures, and a cancelled dialog needs no word; a document without records is the one
-// case the writer passes over in silence, so it is told here.
-bool SaveOverOrAs(FileHost& host) {
-    if (NothingToWrite()) {
-        platform::MsgBox(platform::ResText(kStringCannotSave), platform::Buttons::Ok,
-                         platform::Icon::Exclamation);
+// The writer reports its own failures, and a cancelled dialog needs no word; a document without
+// records is the one case the writer passes over in silence, so every save tells it here, before
+// any dialog asks for a name. True when there is nothing to write.
+bool ToldNothingToWrite() {
+    if (!NothingToWrite()) {
         return false;
     }
+    platform::MsgBox(platform::ResText(kStringCannotSave), platform::Buttons::Ok,
+                     platform::Icon::Exclamation);
+    return true;
+}
+
+// The save that the save question and the automatic save ask for: over the document's file
+// without a backup, or through Save As. True only when the file was written.
+bool SaveOverOrAs(FileHost& host) {
     const QString current = document::Document().CurrentFile;
     if (current.isEmpty()) {
         return SaveFileAs(host);
+    }
+    if (ToldNothingToWrite()) {
+        return false;
     }
     return document::SauveDeg(current, false, host.documentTexts());
 }
@@ -104,7 +120,7 @@ void OpenFile(FileHost& host) {
     }
     // Until a file was opened, the user's documents rather than the program's folder.
     platform::FileDialogRequest request;
-    request.filter = kOpenFilter;
+    request.filter = OpenFilter();
     request.folder = platform::GetSetting(QStringLiteral("DOVAZOV"), QStringLiteral("Paths"),
                                           QStringLiteral("LastDeg"), platform::DocumentsFolder());
     const QString chosen = platform::CurrentPrompter().openFile(request);
@@ -120,7 +136,7 @@ void OpenFile(FileHost& host) {
 void MergeFile(FileHost& host) {
     DocumentWork work;
     platform::FileDialogRequest request;
-    request.filter = kOpenFilter;
+    request.filter = OpenFilter();
     const QString chosen = platform::CurrentPrompter().openFile(request);
     if (chosen.isEmpty()) {
         return;
@@ -137,11 +153,17 @@ void SaveFile(FileHost& host) {
         host.focusGrid();
         return;
     }
+    if (ToldNothingToWrite()) {
+        return;
+    }
     document::SaveWithBackup(current, host.documentTexts());
 }
 
 bool SaveFileAs(FileHost& host) {
     DocumentWork work;
+    if (ToldNothingToWrite()) {
+        return false;
+    }
     platform::FileDialogRequest request;
     request.filter = kSaveFilter;
     request.fileName = document::Document().CurrentFile;

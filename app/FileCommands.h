@@ -57,10 +57,13 @@ int CheckSauvegarde(FileHost& host);
 void OpenFile(FileHost& host);
 // File > Merge: appends the records of a chosen file; no save question, CurrentFile kept.
 void MergeFile(FileHost& host);
-// File > Save: Save As for a document without a file, else the backup and the write.
+// File > Save: Save As for a document without a file, else the backup and the write. A document
+// without records is told (string 511) and nothing is written.
 void SaveFile(FileHost& host);
-// File > Save As: the save dialog, then the write; the chosen name becomes CurrentFile. Returns
-// true when the file was written, false when the dialog was cancelled or the write failed.
+// File > Save As: the save dialog, then the write; the chosen name becomes CurrentFile once the
+// file is written. A document without records is told (string 511) before any dialog. Returns
+// true when the file was written, false when there was nothing to write, the dialog was cancelled
+// or the write failed.
 bool SaveFileAs(FileHost& host);
 // File > New, through CreationNouveau asking for the number of lines.
 void NewFile(FileHost& host);

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/ColumnSelection.h"
+#include "app/CommandBarState.h"
 #include "app/DesktopOpener.h"
 #include "app/HelpPages.h"
 #include "app/Prefer.h"
@@ -178,6 +179,14 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
           MnuOptionsPeriodes}) {
         item->setEnabled(false);
     }
+    // The command bar follows the menus: Open, Save, New, Edit, Find and Delete, then the map.
+    FollowMenuCommand(*cmd[0], {mnuFichier->menuAction(), MnuOuvrir});
+    FollowMenuCommand(*cmd[1], {mnuFichier->menuAction(), MnuEnregistrer});
+    FollowMenuCommand(*cmd[2], {mnuFichier->menuAction(), MnuNouveau});
+    FollowMenuCommand(*cmd[3], {MnuEdition->menuAction()});
+    FollowMenuCommand(*cmd[4], {MnuEdition->menuAction(), mnuChercher[0]});
+    FollowMenuCommand(*cmd[5], {MnuEdition->menuAction(), MnuSupprimer});
+    FollowMenuCommand(*cmdMap, {MnuVisualiser->menuAction(), mnuVisOther});
 }
 
 Form1::~Form1() {

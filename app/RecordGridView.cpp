@@ -172,6 +172,24 @@ int RecordGridView::positionAt(int y) const {
     return row >= 0 && model_ != nullptr ? model_->positionOfRow(row) : -1;
 }
 
+int RecordGridView::valuesWidth(int column) const {
+    // The rows on screen, each by its own hint. Not Qt's sizeHintForColumn: that walks out from
+    // the header's first shown row until it has seen enough rows, and never ends while that row
+    // stands past the model's last one.
+    if (model_ == nullptr) {
+        return 0;
+    }
+    int width = 0;
+    const int last = std::min(recordCount(), top_ + visibleRows() + 1) - 1;
+    for (int position = top_; position <= last; ++position) {
+        const int row = model_->rowOfPosition(position);
+        if (row >= 0) {
+            width = std::max(width, sizeHintForIndex(model_->index(row, column)).width());
+        }
+    }
+    return width + (showGrid() ? 1 : 0);
+}
+
 void RecordGridView::selectAll() {
     selectPositions(0, recordCount() - 1, QItemSelectionModel::ClearAndSelect);
 }
@@ -360,6 +378,10 @@ void RecordGridView::currentChanged(const QModelIndex& current, const QModelInde
         }
     }
     QTableView::currentChanged(current, previous);
+    // The row header marks the current row wherever the selection is.
+    if (model_ != nullptr && current.isValid()) {
+        model_->setCurrentPosition(currentPosition());
+    }
 }
 
 void RecordGridView::keyPressEvent(QKeyEvent* event) {

@@ -36,7 +36,7 @@ public:
     // The position of the record shown in the top row.
     int topPosition() const { return top_; }
     // The width the values of `column` need in the rows shown.
-    int valuesWidth(int column) const { return sizeHintForColumn(column); }
+    int valuesWidth(int column) const;
 
     void selectAll() override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;

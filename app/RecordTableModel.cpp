@@ -10,6 +10,11 @@
 #include "platform/ProgramSettings.h"
 #include "platform/StringTable.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -27,6 +32,28 @@ bool NumericField(int column) {
 document::RecordSet* BoundRecordSet() {
     document::DataControl& data = document::Data1();
     return data.bound() ? &data.recordset() : nullptr;
+}
+
+// The old grid's mark of its current row, a triangle pointing at it; or a blank of its size.
+QIcon RowMark(bool shown) {
+    const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    if (shown) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QApplication::palette().color(QPalette::WindowText));
+        const double s = size;
+        painter.drawPolygon(QPolygonF{QPointF(s * 0.3, s * 0.2), QPointF(s * 0.8, s * 0.5),
+                                      QPointF(s * 0.3, s * 0.8)});
+    }
+    return QIcon(pixmap);
+}
+
+int LiveRecordCount() {
+    const document::RecordSet* records = BoundRecordSet();
+    return records != nullptr ? records->recordCount() : 0;
 }
 
 } // namespace
@@ -107,11 +134,27 @@ int FullColumnWidth(int column, const QString& caption, const QFontMetrics& cell
     return std::max(value, header.horizontalAdvance(caption) + kHeaderMargin);
 }
 
-RecordTableModel::RecordTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+RecordTableModel::RecordTableModel(QObject* parent)
+    : QAbstractTableModel(parent), currentMark_(RowMark(true)), noMark_(RowMark(false)) {}
+
+void RecordTableModel::setCurrentPosition(int position) {
+    if (position == currentPosition_) {
+        return;
+    }
+    const int old = rowOfPosition(currentPosition_);
+    currentPosition_ = position;
+    for (const int row : {old, rowOfPosition(position)}) {
+        if (row >= 0) {
+            emit headerDataChanged(Qt::Vertical, row, row);
+        }
+    }
+}
 
 void RecordTableModel::reload() {
     beginResetModel();
     pages_.clear();
+    records_ = LiveRecordCount();
+    currentPosition_ = -1;
     windowFirst_ = clampedFirst(windowFirst_);
     endResetModel();
 }
@@ -130,8 +173,7 @@ void RecordTableModel::rowChanged(int position) {
 }
 
 int RecordTableModel::recordCount() const {
-    const document::RecordSet* records = BoundRecordSet();
-    return records != nullptr ? records->recordCount() : 0;
+    return records_;
 }
 
 int RecordTableModel::clampedFirst(int first) const {
@@ -140,6 +182,7 @@ int RecordTableModel::clampedFirst(int first) const {
 
 void RecordTableModel::setWindowRows(int rows) {
     beginResetModel();
+    records_ = LiveRecordCount();
     windowRows_ = std::max(1, rows);
     windowFirst_ = clampedFirst(windowFirst_);
     endResetModel();
@@ -232,6 +275,9 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == Qt::DecorationRole) {
+        return positionOfRow(section) == currentPosition_ ? currentMark_ : noMark_;
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -58,12 +59,17 @@ public:
     // for a column that takes any text.
     QString AcceptedInColumn(int column) const;
 
+    // The record the row header marks as the current one; -1 for none. A reload marks none.
+    void setCurrentPosition(int position);
+
     // The bookmark of the record at a position; 0 when there is no such record.
     std::int64_t bookmarkAt(int position) const;
     // The position of a bookmark; -1 when the record set does not hold it.
     int rowOfBookmark(std::int64_t bookmark) const;
 
-    // The number of records in Data1's record set.
+    // The number of records in Data1's record set when the model was last reloaded. The model
+    // announces every change of its rows: a view that asks between a change of the record set
+    // and the reload that follows it sees the rows it was last told of, never more or fewer.
     int recordCount() const;
     // The window: its first position and the most rows it holds.
     int windowFirst() const { return windowFirst_; }
@@ -94,7 +100,13 @@ private:
 
     int clampedFirst(int first) const;
 
+    // The row header's decoration of the current record, and of the others: both of one size,
+    // so that the header keeps its width whichever row is current.
+    QIcon currentMark_;
+    QIcon noMark_;
     std::array<QString, 10> captions_;
+    int records_ = 0;
+    int currentPosition_ = -1;
     int windowFirst_ = 0;
     int windowRows_ = kWindowRows;
     // Most recently used first.

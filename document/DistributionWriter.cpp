@@ -575,9 +575,12 @@ bool SaveDocumentAs(const QString& chosen, const DocumentTexts& texts) {
     if (chosen.isEmpty()) {
         return false;
     }
-    const bool written = SauveDeg(chosen, false, texts);
+    // A name the document was not written under would be taken for its file by the next Save.
+    if (!SauveDeg(chosen, false, texts)) {
+        return false;
+    }
     Document().CurrentFile = chosen;
-    return written;
+    return true;
 }
 
 bool GroupAndSave(const QString& chosen, const DocumentTexts& texts) {

@@ -39,8 +39,9 @@ QString BackupName(const QString& path);
 // without one when none can be made there. Returns true when the file was written.
 bool SaveWithBackup(const QString& currentFile, const DocumentTexts& texts);
 
-// File > Save As after its dialog: writes the document to `chosen` and makes it the document's
-// CurrentFile. An empty name does nothing. Returns true when the file was written.
+// File > Save As after its dialog: writes the document to `chosen` and, once it is written, makes
+// it the document's CurrentFile. An empty name does nothing. Returns true when the file was
+// written.
 bool SaveDocumentAs(const QString& chosen, const DocumentTexts& texts);
 
 // File > Group and save after its dialog: an existing file is replaced only when the user says so

@@ -28,6 +28,23 @@ std::optional<std::int16_t> PivotYearOf(const QString& text) {
     return year;
 }
 
+// The message of two switch years out of order: %1 the first, %2 the second.
+QString OrderText(std::int16_t first, std::int16_t second) {
+    return platform::InLangue(
+               {"La seconde année pivot (%2) doit suivre la première (%1) : tapez une année plus "
+                "tardive.",
+                "The second switch year (%2) must come after the first one (%1): type a later "
+                "year.",
+                "Das zweite Stichjahr (%2) muss nach dem ersten (%1) liegen: geben Sie ein "
+                "späteres Jahr ein.",
+                "Il secondo anno di riferimento (%2) deve seguire il primo (%1): digitare un anno "
+                "successivo.",
+                "Het tweede scheidingsjaar (%2) moet na het eerste (%1) komen: typ een later "
+                "jaar."})
+        .arg(first)
+        .arg(second);
+}
+
 PeriodOkResult Stay(PeriodFocus focus, int reselect = -1) {
     PeriodOkResult result;
     result.focus = focus;
@@ -150,6 +167,11 @@ PeriodOkResult PeriodDialogOk(int chosen, const PeriodDialogBoxes& boxes) {
         }
         const std::optional<std::int16_t> second = PivotYearOf(boxes.TxtPivot22);
         if (!second) {
+            return Stay(PeriodFocus::TxtPivot22);
+        }
+        // Out of order, no year would fall in period 2.
+        if (*second <= *first) {
+            Warn(OrderText(*first, *second), platform::Buttons::Ok);
             return Stay(PeriodFocus::TxtPivot22);
         }
         Document().PivotYear1 = *first;

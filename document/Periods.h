@@ -57,10 +57,11 @@ struct PeriodOkResult {
 };
 
 // OK of the period dialog with the option `chosen` (0, 1 or 2) and the texts of the boxes. Asks
-// through platform::MsgBox (beeping unless Silence): a missing pivot year and a pivot year outside
-// the 16-bit range are refused; lowering the number of periods outside New (NewDocument 0) asks
-// first and, on OK, rewrites PERIOD over the whole working table (one period: every PERIOD 1; from
-// three to two: 3 becomes 2), setting FileModified. On acceptance the scheme is stored.
+// through platform::MsgBox (beeping unless Silence): a missing pivot year, a pivot year outside
+// the 16-bit range and a second pivot year that does not come after the first are refused; lowering
+// the number of periods outside New (NewDocument 0) asks first and, on OK, rewrites PERIOD over the
+// whole working table (one period: every PERIOD 1; from three to two: 3 becomes 2), setting
+// FileModified. On acceptance the scheme is stored.
 PeriodOkResult PeriodDialogOk(int chosen, const PeriodDialogBoxes& boxes);
 
 } // namespace document

@@ -4,6 +4,7 @@
 #include "document/DataControl.h"
 #include "document/EngineLike.h"
 #include "document/QueryBudget.h"
+#include "document/SortAndBlank.h"
 #include "document/WorkDatabase.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
@@ -416,12 +417,18 @@ SelectionOutcome ApplySelection(bool allRecords, const QString& condition, Query
         return outcome;
     }
     try {
+        // The rows follow the order the sort box shows, all of them or those the condition
+        // keeps. The order goes on a line of its own: a "--" comment that ends the condition
+        // ends there.
+        const QString order = SortOrder();
         if (allRecords) {
-            data.setRecordSource(kAllRecords);
+            data.setRecordSource(order.isEmpty() ? kAllRecords
+                                                 : kAllRecords + QLatin1Char(' ') + order);
             data.refresh();
             outcome.label = SelectionLabel::Hidden;
         } else {
-            data.setRecordSource(CheckSelectionCondition(WorkDb(), condition));
+            const QString query = CheckSelectionCondition(WorkDb(), condition);
+            data.setRecordSource(order.isEmpty() ? query : query + QLatin1Char('\n') + order);
             const QueryBudget budget(WorkDb(), WaitText(condition), limits);
             try {
                 data.refresh();

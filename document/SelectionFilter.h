@@ -56,10 +56,11 @@ struct SelectionOutcome {
 // The selection dialog's apply: with `allRecords`, Data1 shows "SELECT * FROM DOVAZOV" and the
 // label hides. Otherwise an empty condition beeps (whatever Silence says) and changes nothing;
 // a condition that passes CheckSelectionCondition becomes Data1's record source, Data1 runs it
-// under a QueryBudget with `limits` and the label shows. Any error shows its description in a
-// message box (OK, no icon); a Cancel of the wait window shows nothing. Either way Data1 gets its
-// previous record source back with the record set it had, rows and position; the label keeps its
-// state.
+// under a QueryBudget with `limits` and the label shows. Either query ends with the order of the
+// sort in force (SortOrder), so that the rows shown follow the sort box. Any error shows its
+// description in a message box (OK, no icon); a Cancel of the wait window shows nothing. Either way
+// Data1 gets its previous record source back with the record set it had, rows and position; the
+// label keeps its state.
 SelectionOutcome ApplySelection(bool allRecords, const QString& condition, QueryLimits limits = {});
 
 } // namespace document

@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 
+#include <QRegularExpression>
 #include <SQLiteCpp/Transaction.h>
 #include <cmath>
 
@@ -36,6 +37,14 @@ std::optional<QString> SortQuery(int item, bool ascending) {
         query += ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     }
     return query;
+}
+
+QString SortOrder() {
+    static const QRegularExpression orderBy(QStringLiteral(R"(\bORDER\s+BY\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString& query = Document().SqlTri;
+    const QRegularExpressionMatch match = orderBy.match(query);
+    return match.hasMatch() ? query.mid(match.capturedStart()) : QString();
 }
 
 void ChangeTri(int item, bool ascending) {

@@ -11,6 +11,10 @@ namespace document {
 // option buttons; "None" always sorts by Counter ascending. Nothing for any other item.
 std::optional<QString> SortQuery(int item, bool ascending);
 
+// The order of the sort in force: SqlTri from its ORDER BY on; empty when it has none. A selection
+// puts it after its condition, so that the rows it shows follow the order the sort box shows.
+QString SortOrder();
+
 // The sort controls' change: SqlTri becomes the query of the selected item (it keeps its value
 // when no item is selected, item -1), and Data1 shows the whole table in that order; a selection
 // condition in force before no longer applies. While no document has bound Data1 (the sort list

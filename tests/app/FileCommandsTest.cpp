@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "app/MainSettings.h"
 #include "app/RecordTableModel.h"
+#include "platform/widgets/QtPrompter.h"
 
 #include <QAction>
 #include <QLabel>
@@ -175,8 +176,8 @@ TEST_F(SaveThatWritesNothingTest, ASaveAsThatFailsStopsTheQuit) {
     prompter_->expect(SaveAs(Unwritable()));
     prompter_->expect(AnswerWith(Answer::Ok)); // the writer tells why
     form_->MnuQuitter_Click();
-    // Save As names the document even when the write failed.
-    ExpectDocumentKept(Unwritable());
+    // A name the document was not written under does not become its file.
+    ExpectDocumentKept("");
     EXPECT_EQ(prompter_->messages().size(), 2U);
 }
 
@@ -230,7 +231,7 @@ TEST_F(FileCommandsTest, OpenReadsTheFileRemembersItsFolderAndHidesTheSelectionL
     prompter_->expect(ChooseFile(other));
     form_->MnuOuvrir_Click();
 
-    EXPECT_EQ(prompter_->fileDialogs().back().filter, "Distribution (*.deg)|*.deg");
+    EXPECT_TRUE(prompter_->fileDialogs().back().filter.startsWith("Distribution (*.deg)|*.deg|"));
     EXPECT_EQ(document::Document().CurrentFile, other);
     EXPECT_EQ(form_->windowTitle(), "DOVazov - " + other);
     EXPECT_EQ(platform::Settings().LastFiles[0], other);
@@ -290,6 +291,40 @@ TEST_F(FileCommandsTest, SaveAsNamesTheDocumentAndLeavesTheRecentFiles) {
     EXPECT_EQ(document::Document().CurrentFile, path("copy.deg"));
     EXPECT_EQ(form_->windowTitle(), "DOVazov - " + path("copy.deg"));
     EXPECT_EQ(platform::Settings().LastFiles, recent);
+}
+
+// The names in `folder` that a file dialog with the filter `filter` lists under any of its choices.
+QStringList Listed(const QString& filter, const QString& folder) {
+    QStringList names;
+    for (const QString& choice : platform::QtFileFilter(filter).split(QStringLiteral(";;"))) {
+        const qsizetype open = choice.lastIndexOf(QLatin1Char('('));
+        const QStringList patterns =
+            choice.mid(open + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        names += QDir(folder).entryList(patterns, QDir::Files);
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+// Save As adds no extension; Open and Merge still offer the file saved under a bare name.
+TEST_F(FileCommandsTest, ADocumentSavedWithoutAnExtensionIsOfferedByOpenAndMerge) {
+    const QString bare = path(QStringLiteral("Fagne été 2024"));
+    prompter_->expect(SaveAs(bare));
+    form_->MnuEnrSous->trigger();
+    ASSERT_TRUE(QFile::exists(bare));
+
+    prompter_->expect(ChooseFile(bare));
+    form_->MnuOuvrir->trigger();
+    EXPECT_TRUE(
+        Listed(prompter_->fileDialogs().back().filter, path({})).contains("Fagne été 2024"));
+    EXPECT_EQ(document::Document().CurrentFile, bare);
+    EXPECT_EQ(Rows(), 5);
+
+    prompter_->expect(ChooseFile(bare));
+    form_->MnuFusionner->trigger();
+    EXPECT_TRUE(
+        Listed(prompter_->fileDialogs().back().filter, path({})).contains("Fagne été 2024"));
+    EXPECT_EQ(Rows(), 10);
 }
 
 TEST_F(FileCommandsTest, MergeKeepsTheFileAndMarksTheDocument) {

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "app/RecordTableModel.h"
+#include "app/Selection.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,10 +8,13 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <SQLiteCpp/Transaction.h>
 
 namespace {
@@ -248,6 +252,74 @@ TEST_F(GridTest, SortControlsReorderTheGrid) {
     form_->OptTri_Click(1);
     EXPECT_EQ(Cell(0, 0), "5");
     EXPECT_EQ(Cell(4, 0), "1");
+}
+
+// Sort Date, Descending, then a selection and back to all rows: the rows shown follow the order
+// the sort box reads.
+TEST_F(GridTest, EverySelectionFollowsTheOrderTheSortBoxShows) {
+    {
+        SQLite::Transaction transaction(document::WorkDb());
+        SQLite::Statement insert(document::WorkDb(),
+                                 "INSERT INTO DOVAZOV (SEX, DATE) VALUES (?, ?)");
+        for (const auto& [sex, date] : {std::pair{"M", "1999/05/01"},
+                                        {"F", "2005/06/01"},
+                                        {"M", "2003/01/01"},
+                                        {"M", "2010/07/07"},
+                                        {"F", "2001/01/01"},
+                                        {"M", "2008/08/08"}}) {
+            insert.bind(1, sex);
+            insert.bind(2, date);
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    document::Data1().setRecordSource(document::Document().SqlTri);
+    document::Data1().refresh();
+    form_->RefreshGrid();
+    form_->ActiveMenus();
+    form_->showNormal();
+    form_->DimensionneGrille();
+
+    // Date is the item before the last one, Sex.
+    QTest::keyClick(form_->CmbTri, Qt::Key_End);
+    QTest::keyClick(form_->CmbTri, Qt::Key_Up);
+    ASSERT_EQ(form_->CmbTri->currentText(), platform::ResText(137));
+    QTest::mouseClick(form_->OptTri[1], Qt::LeftButton); // Descending
+    const auto dates = [this] {
+        QStringList shown;
+        for (int row = 0; row < form_->model->rowCount(); ++row) {
+            shown << Cell(row, 8);
+        }
+        return shown;
+    };
+    EXPECT_EQ(dates(), QStringList({"2010/07/07", "2008/08/08", "2005/06/01", "2003/01/01",
+                                    "2001/01/01", "1999/05/01"}));
+
+    const auto select = [this](const QString& condition) {
+        const app_test::WhenModal user([condition](QWidget* dialog) {
+            auto* selection = qobject_cast<app::Selection*>(dialog);
+            ASSERT_NE(selection, nullptr);
+            selection->TxtSelect->clear();
+            if (condition.isEmpty()) {
+                QTest::mouseClick(selection->OptSelect[0], Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(4, 4));
+            } else {
+                QTest::keyClicks(selection->TxtSelect, condition);
+            }
+            QTest::mouseClick(selection->CmdSelect[0], Qt::LeftButton);
+        });
+        form_->MnuSelection->trigger();
+        EXPECT_TRUE(user.done);
+    };
+    select(QStringLiteral("Sex = 'M'"));
+    EXPECT_EQ(dates(), QStringList({"2010/07/07", "2008/08/08", "2003/01/01", "1999/05/01"}));
+    EXPECT_TRUE(form_->lbl1->isVisibleTo(form_.get()));
+    select({}); // all rows
+    EXPECT_EQ(dates(), QStringList({"2010/07/07", "2008/08/08", "2005/06/01", "2003/01/01",
+                                    "2001/01/01", "1999/05/01"}));
+    EXPECT_EQ(form_->CmbTri->currentText(), platform::ResText(137));
+    EXPECT_TRUE(form_->OptTri[1]->isChecked());
 }
 
 // The grid over more records than its model's window holds: a window of 100 rows over 1000

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -70,10 +71,12 @@ protected:
         return target;
     }
 
-    // Opens a copy of the current-layout fixture as File > Open does after its dialog.
+    // Opens a copy of the current-layout fixture as File > Open does after its dialog, the
+    // document menus and their buttons enabled with it.
     QString OpenFixture(const QString& name = QStringLiteral("bees.deg")) {
         const QString file = CopyFixture(QStringLiteral("current.deg"), name);
         EXPECT_TRUE(document::OpenDistribution(file, form_->readerHooks()));
+        form_->ActiveMenus();
         return file;
     }
 
@@ -104,6 +107,26 @@ public:
     int closed = 0;
 
 private:
+    QTimer timer_;
+};
+
+// While it lives, hands the next modal dialog that an event loop shows to `act`, once, as a user
+// who fills it in and closes it.
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* dialog = QApplication::activeModalWidget(); dialog != nullptr && !done) {
+                done = true;
+                act_(dialog);
+            }
+        });
+        timer_.start(5);
+    }
+    bool done = false;
+
+private:
+    std::function<void(QWidget*)> act_;
     QTimer timer_;
 };
 

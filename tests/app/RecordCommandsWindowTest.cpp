@@ -4,10 +4,13 @@
 #include "common/AppError.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <SQLiteCpp/Transaction.h>
 
 namespace {
@@ -294,6 +297,65 @@ TEST_F(RecordCommandsWindowTest, FirstAndLastButtonsMoveAndDoNothingWithoutRows)
     EXPECT_EQ(document::Data1().recordset().absolutePosition(), 3);
     form_->cmdFirstLast[0]->click();
     EXPECT_EQ(CurrentRow(), 0);
+}
+
+// The row header marks the current row, the one the status bar counts and the editor opens, after
+// every move; the selection stays as the commands leave it.
+TEST_F(RecordCommandsWindowTest, TheRowHeaderMarksTheCurrentRowAfterEveryMove) {
+    Fill(47);
+    form_->showNormal();
+    form_->resize(900, 600);
+    form_->DimensionneGrille();
+    app::RecordGridView* grid = form_->TDBGrid1;
+    // The numbers of the rows whose header shows a mark.
+    const auto marked = [grid] {
+        std::vector<int> numbers;
+        QAbstractItemModel* rows = grid->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QImage mark = rows->headerData(row, Qt::Vertical, Qt::DecorationRole)
+                                    .value<QIcon>()
+                                    .pixmap(16)
+                                    .toImage();
+            bool shows = false;
+            for (int y = 0; y < mark.height() && !shows; ++y) {
+                for (int x = 0; x < mark.width() && !shows; ++x) {
+                    shows = qAlpha(mark.pixel(x, y)) > 0;
+                }
+            }
+            if (shows) {
+                numbers.push_back(rows->headerData(row, Qt::Vertical).toInt());
+            }
+        }
+        return numbers;
+    };
+    std::int64_t edited = 0;
+    form_->openRecordEditor = [&edited] { edited = document::Data1().recordset().bookmark(); };
+    const auto expectMarkOn = [&](int number) {
+        EXPECT_EQ(marked(), std::vector<int>{number});
+        EXPECT_EQ(form_->StatusPanel[0]->text(), QString::number(number) + "/47");
+        QTest::mouseClick(form_->cmd[3], Qt::LeftButton); // Edit
+        EXPECT_EQ(edited, number);
+    };
+
+    ScriptedPrompter prompter;
+    prompter.expect(TypeText("row 24"));
+    QTest::mouseClick(form_->cmd[4], Qt::LeftButton); // Find
+    expectMarkOn(24);
+    QTest::mouseClick(form_->cmdFirstLast[1], Qt::LeftButton); // Last
+    expectMarkOn(47);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{23});           // the found row stays selected
+    QTest::mouseClick(form_->cmdFirstLast[0], Qt::LeftButton); // First
+    expectMarkOn(1);
+    QTest::keyClick(grid, Qt::Key_Down); // Next
+    QTest::keyClick(grid, Qt::Key_Down);
+    expectMarkOn(3);
+    QTest::keyClick(grid, Qt::Key_Up); // Previous
+    expectMarkOn(2);
+    const int row = form_->model->rowOfPosition(5);
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(grid->columnViewportPosition(1) + 2, grid->rowViewportPosition(row) + 2));
+    expectMarkOn(6);
 }
 
 TEST_F(RecordCommandsWindowTest, GridColoursComeFromTheDialogAndCancelKeepsThem) {

@@ -51,7 +51,8 @@ TEST_F(SelectionDialogTest, TypingChoosesTheConditionAndApplyFiltersTheGrid) {
     ScriptedPrompter prompter;
     dialog.CmdSelect[0]->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(Data1().recordSource(), QStringLiteral("SELECT * FROM DOVAZOV WHERE PERIOD = 1"));
+    EXPECT_EQ(Data1().recordSource(),
+              QStringLiteral("SELECT * FROM DOVAZOV WHERE PERIOD = 1\nORDER BY Counter"));
     EXPECT_EQ(Data1().recordset().recordCount(), 2);
     EXPECT_EQ(label_, (std::vector<bool>{true}));
     EXPECT_EQ(refreshed_, 1);

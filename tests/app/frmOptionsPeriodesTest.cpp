@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -73,6 +74,34 @@ TEST_F(PeriodDialogWindowTest, ACancelledLoweringStaysWithTheStoredOption) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(Periods(), (std::vector<int>{1, 1}));
     EXPECT_EQ(document::CurrentPeriodScheme().PeriodOption, 0);
+}
+
+// Switch years typed out of order are refused with a message naming both; the dialog stays open on
+// the second year, and the scheme stays as it was until the years are mended.
+TEST_F(PeriodDialogWindowTest, SwitchYearsOutOfOrderAreRefused) {
+    document::InstallPeriodScheme({1, 1980, 0});
+    app::frmOptionsPeriodes dialog;
+    dialog.show();
+    QTest::mouseClick(dialog.OptionPivot(2), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    ASSERT_TRUE(dialog.OptionPivot(2)->isChecked());
+    QTest::keyClicks(dialog.TxtPivot21(), QStringLiteral("2010"));
+    QTest::keyClicks(dialog.TxtPivot22(), QStringLiteral("1990"));
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    QTest::mouseClick(dialog.Command1(0), Qt::LeftButton);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text,
+              "The second switch year (1990) must come after the first one (2010): type a later "
+              "year.");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), dialog.TxtPivot22());
+    EXPECT_EQ(document::CurrentPeriodScheme(), (PeriodScheme{1, 1980, 0}));
+
+    dialog.TxtPivot22()->clear();
+    QTest::keyClicks(dialog.TxtPivot22(), QStringLiteral("2020"));
+    QTest::mouseClick(dialog.Command1(0), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(document::CurrentPeriodScheme(), (PeriodScheme{2, 2010, 2020}));
 }
 
 TEST_F(PeriodDialogWindowTest, CancelChangesNothing) {

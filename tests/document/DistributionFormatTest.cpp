@@ -125,6 +125,9 @@ TEST(DistributionFormat, PeriodLines) {
               (PeriodScheme{1, 1990, 1800}));
     EXPECT_EQ(deg::PeriodSchemeFromLine(u" 0000 - 1989   1990 - 1999   2000 - 2011", before),
               (PeriodScheme{2, 1990, 2000}));
+    // Switch years out of order, as an older file may hold them, are read as they stand.
+    EXPECT_EQ(deg::PeriodSchemeFromLine(u" 0000 - 2009   2010 - 1989   1990 - 2026", before),
+              (PeriodScheme{2, 2010, 1990}));
     // "0 - 0" at another column leaves the scheme as it was.
     EXPECT_EQ(deg::PeriodSchemeFromLine(u"0 - 0", before), std::nullopt);
 }

@@ -166,8 +166,8 @@ TEST_F(PeriodDialogTest, RaisingOrKeepingAsksNothingAndRewritesNothing) {
     ScriptedPrompter prompter;
     EXPECT_TRUE(document::PeriodDialogOk(2, Boxes({}, "1980", "2000")).accepted);
     EXPECT_EQ(document::CurrentPeriodScheme(), (PeriodScheme{2, 1980, 2000}));
-    EXPECT_TRUE(document::PeriodDialogOk(2, Boxes({}, "1970", "1960")).accepted);
-    EXPECT_EQ(document::CurrentPeriodScheme(), (PeriodScheme{2, 1970, 1960}));
+    EXPECT_TRUE(document::PeriodDialogOk(2, Boxes({}, "1960", "1970")).accepted);
+    EXPECT_EQ(document::CurrentPeriodScheme(), (PeriodScheme{2, 1960, 1970}));
     EXPECT_EQ(Periods(), (std::vector<int>{1, 2}));
     EXPECT_EQ(Document().FileModified, 0);
 }
@@ -188,7 +188,7 @@ TEST_F(PeriodDialogTest, AMissingOrOutOfRangePivotYearKeepsTheDialogOpen) {
     AddPeriods({3});
     document::InstallPeriodScheme({2, 1980, 2000});
     ScriptedPrompter prompter;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 7; ++i) {
         prompter.expect(AnswerWith(Answer::Ok));
     }
     struct Case {
@@ -204,6 +204,13 @@ TEST_F(PeriodDialogTest, AMissingOrOutOfRangePivotYearKeepsTheDialogOpen) {
         {1, Boxes("99999"), "Switch year must be between -32768 and 32767", PeriodFocus::TxtPivot1},
         {2, Boxes({}, "1980", "-40000"), "Switch year must be between -32768 and 32767",
          PeriodFocus::TxtPivot22},
+        // Out of order or equal, no year would give period 2.
+        {2, Boxes({}, "2010", "1990"),
+         "The second switch year (1990) must come after the first one (2010): type a later year.",
+         PeriodFocus::TxtPivot22},
+        {2, Boxes({}, "2000", "2000.4"),
+         "The second switch year (2000) must come after the first one (2000): type a later year.",
+         PeriodFocus::TxtPivot22},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto result = document::PeriodDialogOk(cases[i].chosen, cases[i].boxes);
@@ -213,7 +220,7 @@ TEST_F(PeriodDialogTest, AMissingOrOutOfRangePivotYearKeepsTheDialogOpen) {
         EXPECT_EQ(prompter.messages()[i].text, cases[i].message);
         EXPECT_EQ(prompter.messages()[i].icon, platform::Icon::Exclamation);
     }
-    EXPECT_EQ(prompter.beeps(), 5);
+    EXPECT_EQ(prompter.beeps(), 7);
     // A refused year was refused before the lowering question: the records are untouched.
     EXPECT_EQ(Periods(), (std::vector<int>{3}));
     EXPECT_EQ(document::CurrentPeriodScheme(), (PeriodScheme{2, 1980, 2000}));

@@ -3,6 +3,8 @@
 #include "../support/ScriptedPrompter.h"
 #include "WorkTableFixture.h"
 #include "common/AppError.h"
+#include "document/DocumentState.h"
+#include "document/SortAndBlank.h"
 #include "platform/Feedback.h"
 #include "platform/ProgramSettings.h"
 
@@ -139,18 +141,32 @@ TEST_F(SelectionFilterTest, AConditionFiltersTheGridAndShowsTheLabel) {
         const document::SelectionOutcome outcome = ApplySelection(false, condition);
         EXPECT_EQ(outcome.label, SelectionLabel::Shown) << c.condition;
         EXPECT_TRUE(outcome.refreshed);
-        EXPECT_EQ(Data1().recordSource(), "SELECT * FROM DOVAZOV WHERE " + condition);
+        EXPECT_EQ(Data1().recordSource(),
+                  "SELECT * FROM DOVAZOV WHERE " + condition + "\nORDER BY Counter");
         EXPECT_EQ(Shown(), c.rows) << c.condition;
     }
 }
 
-TEST_F(SelectionFilterTest, AllRecordsShowsTheTableUnsortedAndHidesTheLabel) {
+TEST_F(SelectionFilterTest, AllRecordsShowsTheTableInTheSortOrderAndHidesTheLabel) {
     ScriptedPrompter prompter;
     ApplySelection(false, QStringLiteral("PERIOD = 3"));
     const document::SelectionOutcome outcome = ApplySelection(true, QStringLiteral("PERIOD = 3"));
     EXPECT_EQ(outcome.label, SelectionLabel::Hidden);
-    EXPECT_EQ(Data1().recordSource(), QStringLiteral("SELECT * FROM DOVAZOV"));
+    EXPECT_EQ(Data1().recordSource(), QStringLiteral("SELECT * FROM DOVAZOV ORDER BY Counter"));
     EXPECT_EQ(Data1().recordset().bookmarks(), (std::vector<std::int64_t>{1, 2, 3, 4}));
+}
+
+// The rows a selection shows, some or all, follow the sort in force, also after a condition that
+// ends in a comment.
+TEST_F(SelectionFilterTest, TheSelectedRowsFollowTheSortInForce) {
+    ScriptedPrompter prompter;
+    document::Document().SqlTri = *document::SortQuery(8, false); // date, descending
+    ApplySelection(false, QStringLiteral("SEX = 'M' -- the males"));
+    EXPECT_EQ(Data1().recordset().bookmarks(), (std::vector<std::int64_t>{3, 1}));
+    ApplySelection(false, QStringLiteral("PERIOD < 3"));
+    EXPECT_EQ(Data1().recordset().bookmarks(), (std::vector<std::int64_t>{1, 2, 4}));
+    ApplySelection(true, {});
+    EXPECT_EQ(Data1().recordset().bookmarks(), (std::vector<std::int64_t>{3, 1, 2, 4}));
 }
 
 TEST_F(SelectionFilterTest, AnEmptyConditionBeepsEvenInSilenceAndChangesNothing) {

@@ -1,0 +1,125 @@
+#include "../support/HangGuard.h"
+#include "MainWindowFixture.h"
+#include "app/RecordTableModel.h"
+#include "app/Selection.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using platform::Answer;
+using testing_support::AnswerWith;
+using testing_support::ChooseFile;
+using testing_support::HangGuard;
+using testing_support::ScriptedPrompter;
+using testing_support::TypeText;
+
+// A document of 60 rows, built as a user builds it: a file of 5 records opened, then 55 blank
+// lines added. The grid is on screen, scrolled down to its last row.
+class ScrolledGridTest : public app_test::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ScriptedPrompter prompter;
+        ASSERT_TRUE(Load());
+        form_->showNormal();
+        form_->resize(900, 600);
+        OpenFixture();
+        prompter.expect(TypeText("55"));
+        form_->MnuAjoutLigne->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(form_->model->rowCount(), 60);
+        grid_ = form_->TDBGrid1;
+    }
+
+    // The position of the record in the grid's top row, and the row header shown beside it.
+    std::pair<int, QString> TopRow() const {
+        const int row = grid_->rowAt(2);
+        return {grid_->positionAt(2),
+                row >= 0 ? grid_->model()->headerData(row, Qt::Vertical).toString() : QString()};
+    }
+
+    void ScrollToTheEnd() {
+        QTest::mouseClick(form_->cmdFirstLast[1], Qt::LeftButton);
+        ASSERT_EQ(form_->StatusPanel[0]->text(), "60/60");
+        ASSERT_GT(grid_->topPosition(), 5);
+    }
+
+    app::RecordGridView* grid_ = nullptr;
+};
+
+// Every command that leaves fewer rows than the grid's top row: it comes back and shows the rows
+// from the first one.
+TEST_F(ScrolledGridTest, CommandsThatLeaveFewerRowsComeBackAndShowTheRowsFromTheTop) {
+    const QString other = CopyFixture(QStringLiteral("current.deg"), QStringLiteral("other.deg"));
+    struct Command {
+        const char* name;
+        std::function<void(ScriptedPrompter&)> run;
+    };
+    const Command commands[] = {
+        {"File > New with 5 lines",
+         [this](ScriptedPrompter& prompter) {
+             prompter.expect(TypeText("5"));
+             prompter.expect(AnswerWith(Answer::No)); // the added lines are not kept
+             const app_test::DialogCloser closer;     // the period dialog
+             form_->MnuNouveau->trigger();
+         }},
+        {"File > Open of a file of 5 records",
+         [this, other](ScriptedPrompter& prompter) {
+             prompter.expect(AnswerWith(Answer::No));
+             prompter.expect(ChooseFile(other));
+             form_->MnuOuvrir->trigger();
+         }},
+        {"Delete of all rows but the first 5",
+         [this](ScriptedPrompter& prompter) {
+             QTest::keyClick(grid_, Qt::Key_Home, Qt::ControlModifier);
+             for (int i = 0; i < 5; ++i) {
+                 QTest::keyClick(grid_, Qt::Key_Down);
+             }
+             QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+             ASSERT_EQ(form_->SelectedBookmarks().size(), 55U);
+             ASSERT_GT(grid_->topPosition(), 5);
+             prompter.expect(AnswerWith(Answer::Yes));
+             QTest::mouseClick(form_->cmd[5], Qt::LeftButton);
+         }},
+        {"a selection of the 5 records with a period",
+         [this](ScriptedPrompter&) {
+             const app_test::WhenModal user([](QWidget* dialog) {
+                 auto* selection = qobject_cast<app::Selection*>(dialog);
+                 ASSERT_NE(selection, nullptr);
+                 QTest::keyClicks(selection->TxtSelect, QStringLiteral("PERIOD IS NOT NULL"));
+                 QTest::mouseClick(selection->CmdSelect[0], Qt::LeftButton);
+             });
+             form_->MnuSelection->trigger();
+             EXPECT_TRUE(user.done);
+         }},
+    };
+    bool first = true;
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        if (!first) { // a fresh window and document for each command
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        ScrollToTheEnd();
+        {
+            ScriptedPrompter prompter;
+            const HangGuard guard(command.name);
+            command.run(prompter);
+            QApplication::processEvents();
+            EXPECT_EQ(prompter.pending(), 0U);
+        }
+        EXPECT_EQ(form_->model->rowCount(), 5);
+        EXPECT_EQ(grid_->topPosition(), 0);
+        EXPECT_EQ(TopRow(), (std::pair<int, QString>{0, QStringLiteral("1")}));
+        grid_->grab(); // and it paints
+    }
+}
+
+} // namespace
