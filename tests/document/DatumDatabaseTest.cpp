@@ -1,5 +1,6 @@
 #include "document/DatumDatabase.h"
 
+#include "../support/HangGuard.h"
 #include "../support/OutsideFiles.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempSettings.h"
@@ -10,15 +11,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -187,36 +182,6 @@ TEST_F(DatumDatabaseTest, MissingFileAndCancelEndsTheProgram) {
     EXPECT_FALSE(Datums().datumTableFilled);
 }
 
-// Ends the test program when what it guards still runs after a minute, far beyond what it takes
-// on a busy machine: a hang then fails the test instead of stopping the whole run.
-class HangGuard {
-public:
-    HangGuard()
-        : thread_([this] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, std::chrono::seconds(60), [this] { return finished_; })) {
-                  std::fputs("still running after 60 s: hung\n", stderr);
-                  std::abort();
-              }
-          }) {}
-    ~HangGuard() {
-        {
-            const std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-    HangGuard(const HangGuard&) = delete;
-    HangGuard& operator=(const HangGuard&) = delete;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
-};
-
 TEST_F(DatumDatabaseTest, RowsBeyondSixteenBitIndexesAreLeftOutAndSaidSo) {
     constexpr int kRows = 40000;
     constexpr int kKept = std::numeric_limits<std::int16_t>::max();
@@ -302,7 +267,7 @@ TEST_F(DatumDatabaseTest, TablesThatAreNotPlainTablesAreRefused) {
             prompter.expect(ChooseFile({}));
         }
         {
-            const HangGuard guard;
+            const HangGuard guard("the datum load");
             EXPECT_EQ(document::LoadDatums(dir_.path()), c.datumsLoaded == 0
                                                              ? document::DatumLoad::Quit
                                                              : document::DatumLoad::Reported);
@@ -383,7 +348,7 @@ TEST_F(DatumDatabaseTest, UnreadableFilesAreReportedOnceAndAnotherIsAskedFor) {
         prompter.expect(AnswerWith(platform::Answer::Ok));
         prompter.expect(ChooseFile(good));
         {
-            const HangGuard guard;
+            const HangGuard guard("the datum load");
             EXPECT_EQ(document::LoadDatums(dir_.path()), document::DatumLoad::Loaded);
         }
         ASSERT_EQ(prompter.messages().size(), 1U);

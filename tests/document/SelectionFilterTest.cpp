@@ -7,6 +7,7 @@
 #include "document/SortAndBlank.h"
 #include "platform/Feedback.h"
 #include "platform/ProgramSettings.h"
+#include "platform/StringTable.h"
 
 #include <QStringList>
 #include <SQLiteCpp/Transaction.h>
@@ -183,6 +184,7 @@ TEST_F(SelectionFilterTest, AnEmptyConditionBeepsEvenInSilenceAndChangesNothing)
 // Bad and hostile conditions: each is refused with a message that says why, the previous record
 // source comes back whole, and the table is untouched.
 TEST_F(SelectionFilterTest, RefusedConditionsPutThePreviousRecordSourceBack) {
+    platform::SetLangue(platform::kEnglish); // the messages checked are the English ones
     struct Case {
         const char* condition;
         const char* message; // a part of the message shown

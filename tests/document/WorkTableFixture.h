@@ -7,6 +7,7 @@
 #include "document/RecordSet.h"
 #include "document/WorkDatabase.h"
 #include "platform/ProgramSettings.h"
+#include "platform/StringTable.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ protected:
         document::CloseWorkDatabase();
         document::ResetDocumentState();
         platform::ResetProgramSettings();
+        // A test that changes the language leaves the next one in the language it started with.
+        platform::SetLangue(langueAtStart_);
     }
 
     // Adds rows with these periods (nullopt for Null) straight into the table.
@@ -71,6 +74,7 @@ protected:
 private:
     TempSettings settings_;
     QTemporaryDir dir_;
+    const int langueAtStart_ = platform::Langue();
 };
 
 } // namespace testing_support
