@@ -1039,6 +1039,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 void Form1::CmbTri_Click() {
     document::ChangeTri(CmbTri->currentIndex(), OptTri[0]->isChecked());
     if (document::Data1().bound()) {
+        // The whole table is shown again: no selection is in force to be announced.
+        lbl1->hide();
         RefreshGrid();
     }
 }

@@ -320,6 +320,14 @@ TEST_F(GridTest, EverySelectionFollowsTheOrderTheSortBoxShows) {
                                     "2001/01/01", "1999/05/01"}));
     EXPECT_EQ(form_->CmbTri->currentText(), platform::ResText(137));
     EXPECT_TRUE(form_->OptTri[1]->isChecked());
+
+    // Another order chosen over a selection shows every row, and no longer says "SELECTION!".
+    select(QStringLiteral("Sex = 'F'"));
+    EXPECT_TRUE(form_->lbl1->isVisibleTo(form_.get()));
+    QTest::mouseClick(form_->OptTri[0], Qt::LeftButton); // Ascending
+    EXPECT_EQ(dates(), QStringList({"1999/05/01", "2001/01/01", "2003/01/01", "2005/06/01",
+                                    "2008/08/08", "2010/07/07"}));
+    EXPECT_FALSE(form_->lbl1->isVisibleTo(form_.get()));
 }
 
 // The grid over more records than its model's window holds: a window of 100 rows over 1000
