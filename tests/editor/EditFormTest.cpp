@@ -1,7 +1,7 @@
 #include "editor/EditForm.h"
 
-#include "../app/MainWindowFixture.h"
 #include "EditorReference.h"
+#include "EditorWindowFixture.h"
 #include "app/RecordTableModel.h"
 #include "document/DistributionReader.h"
 #include "document/Recompute.h"
@@ -31,22 +31,13 @@ using testing_support::ScriptedPrompter;
 
 // The main window with the distribution fixture open (five records, free fields HAB and ALT), and
 // the record editor opened from its edit button.
-class EditFormTest : public app_test::MainWindowTest {
+class EditFormTest : public editor_test::EditorWindowTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(Load());
-        }
-        OpenFixture();
+        EditorWindowTest::SetUp();
         document::Document().FileModified = 0;
     }
 
-    // Makes a grid cell current, as a click on it does.
-    void SelectCell(int row, int column) {
-        form_->TDBGrid1->setCurrentIndex(form_->model->index(row, column));
-    }
     std::int64_t CurrentCounter() { return document::Data1().recordset().bookmark(); }
     static document::Record Stored(std::int64_t counter) {
         SQLite::Statement query(document::WorkDb(),
@@ -55,30 +46,6 @@ protected:
         query.bind(1, counter);
         EXPECT_TRUE(query.executeStep());
         return document::RecordFromRow(query);
-    }
-
-    // Opens the editor by the edit button and runs `steps` in it once it is shown and active;
-    // closes it by its close box if the steps left it open.
-    void WithEditor(const std::function<void(editor::EditForm&)>& steps) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<editor::EditForm*>(QApplication::activeModalWidget());
-            if (window == nullptr) {
-                ADD_FAILURE() << "the record editor did not open";
-                return;
-            }
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window, 60000));
-            QCoreApplication::processEvents(); // the opening focus
-            steps(*window);
-            ran = true;
-            if (window->isVisible()) {
-                window->close();
-            }
-        });
-        form_->cmd_Click(3);
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 
     // The user gives `box` the focus and types `text` over what it holds.
