@@ -576,7 +576,9 @@ void EditForm::ApplyFocusRequest() {
     const Control target = s.focusRequest;
     s.focusRequest = Control::None;
     if (QWidget* widget = widgetOf(target); widget != nullptr && widget->isVisible()) {
+        placingFocus_ = true;
         widget->setFocus(Qt::OtherFocusReason);
+        placingFocus_ = false;
     }
 }
 
@@ -638,7 +640,9 @@ bool EditForm::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (controlIndex(widget) >= 0) {
             SetHighlight(labelOf(widget), false);
-            Handle([this, widget] { RunLostFocus(widget); });
+            if (!placingFocus_) {
+                Handle([this, widget] { RunLostFocus(widget); });
+            }
         }
         break;
     }

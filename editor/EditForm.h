@@ -115,6 +115,8 @@ private:
     // Runs a handler, then shows the editor's state and moves the focus where it asked.
     void Handle(const std::function<void()>& handler);
     void ShowState();
+    // The field the focus leaves for a refused one has done its leaving work, or was never worked
+    // in: the move does not run it (again), so that a refusal is told once.
     void ApplyFocusRequest();
     // What leaving `widget` does (a conversion, the period, the check panel); nothing for others.
     void RunLostFocus(QWidget* widget);
@@ -131,6 +133,7 @@ private:
     RecordEditor editor_;
     std::array<TypingLimit*, 3> boxLimits_{}; // what the user may type into each input box
     bool syncing_ = false;                    // the window writes the state into its widgets
+    bool placingFocus_ = false;               // the window moves the focus where a handler asked
     bool focusPlaced_ = false;                // the opening focus was given
     bool closing_ = false;                    // the window is closing without asking
 };

@@ -21,6 +21,7 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 
+#include <QStringList>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -68,10 +69,12 @@ QString EntryMessage(const QString& entry, const QString& reason) {
 }
 
 // The boxes of a system that hold numbers, by the name a message gives them (nullptr for a box
-// that holds none), and whether a "," in them is read as the decimal point.
+// that holds none), whether a "," in them is read as the decimal point, and which of them place
+// nothing when they hold 0 (an easting, a plane coordinate).
 struct NumberBoxes {
     std::array<const char*, 3> names{};
     bool commaToPoint = true;
+    std::array<bool, 3> zeroPlacesNothing{};
 };
 
 NumberBoxes NumberBoxesOf(CoordSystem system) {
@@ -81,7 +84,7 @@ NumberBoxes NumberBoxesOf(CoordSystem system) {
     case CoordSystem::Grp:
         return {{nullptr, "latitude", "longitude"}, true};
     case CoordSystem::Utm:
-        return {{"zone", "easting", "northing"}, false};
+        return {{"zone", "easting", "northing"}, false, {false, true, false}};
     case CoordSystem::Lmb:
     case CoordSystem::Lf1:
     case CoordSystem::Lf2:
@@ -90,7 +93,7 @@ NumberBoxes NumberBoxesOf(CoordSystem system) {
     case CoordSystem::Lfe:
     case CoordSystem::Nma:
     case CoordSystem::Sma:
-        return {{nullptr, "x", "y"}, true};
+        return {{nullptr, "x", "y"}, true, {false, true, true}};
     default:
         return {};
     }
@@ -98,6 +101,14 @@ NumberBoxes NumberBoxesOf(CoordSystem system) {
 
 CoordSystem CurrentSystem() {
     return static_cast<CoordSystem>(platform::Settings().InputMode);
+}
+
+// A box of numbers that gives no number: it holds a text without one, or nothing.
+EntryRefusal NumberBoxRefusal(const QString& entry, const char* name, int index) {
+    return {
+        EntryMessage(
+            entry, QStringLiteral("The %1 box must hold a number.").arg(QString::fromLatin1(name))),
+        EditBoxControl(index)};
 }
 
 // A box of numbers that holds a text without one: it would be read as 0, a place the user never
@@ -116,10 +127,7 @@ EntryRefusal NumberProblem(const EditorState& state, int index) {
     if (BeginsWithNumber(read)) {
         return {};
     }
-    return {
-        EntryMessage(
-            text, QStringLiteral("The %1 box must hold a number.").arg(QString::fromLatin1(name))),
-        EditBoxControl(index)};
+    return NumberBoxRefusal(text, name, index);
 }
 
 // The first box of the current system that holds a text without a number.
@@ -187,6 +195,17 @@ EntryReading ReadGridEntry(const QString& lettersBox, const QString& digitsBox, 
     return reading;
 }
 
+// An MGRS entry refused, and why.
+QString MgrsMessage(const QString& entry, const QString& reason) {
+    return platform::ResText(533) + QStringLiteral(": ") + entry + QLatin1Char('\r') + reason;
+}
+QString ZoneReason() {
+    return QStringLiteral("the zone must be 1 to 60");
+}
+QString BandReason() {
+    return QStringLiteral("the latitude band must be one of ") + QString::fromLatin1(kMgrsBands);
+}
+
 // An MGRS reference of zone, band and square boxes on the current ellipsoid.
 EntryReading ReadMgrsEntry(const QString& zoneBox, const QString& bandBox,
                            const QString& squareBox) {
@@ -201,18 +220,16 @@ EntryReading ReadMgrsEntry(const QString& zoneBox, const QString& bandBox,
     }
     const QString entry = zone + band + square;
     const auto refuse = [&entry](const QString& reason) {
-        return Refusal(platform::ResText(533) + QStringLiteral(": ") + entry + QLatin1Char('\r') +
-                       reason);
+        return Refusal(MgrsMessage(entry, reason));
     };
     const int zoneNumber =
         zone.size() == 2 && InRange(zone[0], '0', '9') && InRange(zone[1], '0', '9') ? zone.toInt()
                                                                                      : 0;
     if (zoneNumber < 1 || zoneNumber > 60) {
-        return refuse(QStringLiteral("the zone must be 1 to 60"));
+        return refuse(ZoneReason());
     }
     if (band.size() != 1 || !QString::fromLatin1(kMgrsBands).contains(band[0])) {
-        return refuse(QStringLiteral("the latitude band must be one of ") +
-                      QString::fromLatin1(kMgrsBands));
+        return refuse(BandReason());
     }
     std::string expanded = square.toStdString();
     if (!geodesy::TryExpandGridDigits(expanded) || expanded.size() != 12 ||
@@ -292,7 +309,8 @@ std::optional<EntryPosition> DegreeEntry(const EditorState& state, CoordSystem s
         // Each box on its own: minutes and seconds one box lacks are 0, never the other's.
         return EntryPosition{DmsBox(Box(state, 1)), DmsBox(Box(state, 2))};
     case CoordSystem::Grp:
-        // Blank boxes read as 0: the equator on the Paris meridian.
+        // Blank boxes read as 0: the equator on the Paris meridian (an edited entry with box 2
+        // given and box 1 blank is refused before, GapProblem).
         return EntryPosition{CommaValue(Box(state, 1)) * kDegreesPerGrade,
                              CommaValue(Box(state, 2)) * kDegreesPerGrade + kParisMeridian};
     default:
@@ -308,6 +326,72 @@ EntryRefusal RangeProblem(const EntryPosition& p) {
     }
     if (!(std::fabs(p.lon) <= 180.0)) {
         return {platform::ResText(532), Control::EditBox2, platform::Icon::None};
+    }
+    return {};
+}
+
+// The boxes of the entry as they stand, tidied, the blank ones left out.
+QString EntryText(const EditorState& state) {
+    QStringList texts;
+    for (int index = 0; index < 3; ++index) {
+        if (const QString text = Tidied(Box(state, index)); !text.isEmpty()) {
+            texts.append(text);
+        }
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+// With box 2 given, a box the system needs that gives nothing: a blank box, a UTM zone outside 1
+// to 60, an easting or a plane coordinate of 0, a blank MGRS zone or band or grid letters. Such an
+// entry would convert into no position, and its text would be saved beside a position it does not
+// give.
+EntryRefusal GapProblem(const EditorState& state) {
+    if (Tidied(Box(state, 2)).isEmpty()) {
+        return {};
+    }
+    const CoordSystem system = CurrentSystem();
+    switch (system) {
+    case CoordSystem::Mgr:
+        if (Tidied(Box(state, 0)).isEmpty()) {
+            return {MgrsMessage(EntryText(state), ZoneReason()), Control::EditBox0};
+        }
+        if (Tidied(Box(state, 1)).isEmpty()) {
+            return {MgrsMessage(EntryText(state), BandReason()), Control::EditBox1};
+        }
+        return {};
+    case CoordSystem::Bng:
+    case CoordSystem::Itm:
+        if (Tidied(Box(state, 1)).isEmpty()) {
+            return {EntryMessage(EntryText(state),
+                                 QStringLiteral("The square letters box must hold two letters.")),
+                    Control::EditBox1};
+        }
+        return {};
+    default:
+        break;
+    }
+    const NumberBoxes boxes = NumberBoxesOf(system);
+    for (int index = 0; index < 3; ++index) {
+        const auto at = static_cast<std::size_t>(index);
+        const char* name = boxes.names[at];
+        if (name == nullptr) {
+            continue;
+        }
+        const QString text = Tidied(Box(state, index));
+        if (text.isEmpty()) {
+            return NumberBoxRefusal(EntryText(state), name, index);
+        }
+        const double value = boxes.commaToPoint ? CommaValue(text) : PlainValue(text);
+        // The zone is taken to the nearest whole number, as the conversion takes it.
+        if (system == CoordSystem::Utm && index == 0 &&
+            !(std::nearbyint(value) >= 1 && std::nearbyint(value) <= 60)) {
+            return {EntryMessage(text, ZoneReason()), Control::EditBox0};
+        }
+        if (boxes.zeroPlacesNothing[at] && value == 0) {
+            return {EntryMessage(text, QStringLiteral("The %1 box must hold a number other than 0.")
+                                           .arg(QString::fromLatin1(name))),
+                    EditBoxControl(index)};
+        }
     }
     return {};
 }
@@ -507,6 +591,13 @@ EntryRefusal EntryProblem(const EditorState& state) {
                 .message};
 }
 
+EntryRefusal EditedEntryProblem(const EditorState& state) {
+    if (EntryRefusal refusal = EntryProblem(state)) {
+        return refusal;
+    }
+    return GapProblem(state);
+}
+
 float DmsEnDegres(double degrees, double minutes, double seconds) {
     return static_cast<float>(degrees + minutes / 60.0 + seconds / 3600.0);
 }
@@ -538,6 +629,13 @@ bool ConvertEntry(EditorState& state) {
                 RefuseEntry(state, refusal);
             }
             return false;
+        }
+        // An untouched entry converts as the stored row gave it, without a word.
+        if (EntryAwaitsConversion(state)) {
+            if (const EntryRefusal gap = GapProblem(state)) {
+                RefuseEntry(state, gap);
+                return false;
+            }
         }
         const Converted c = ConvertBoxes(state, platform::Settings().InputMode);
         if (c.kind == Converted::Kind::Refused) {

@@ -8,12 +8,14 @@ namespace editor {
 // Leaving input box `index` after an edit (the changed flag set): the box's text is upper-cased
 // and its blanks removed; leaving box 2 also converts the boxes of the current input system with
 // the entry datum InputDatum into latitude and longitude, shifts them to the destination datum,
-// writes them into the latitude and longitude fields and refreshes the check panel. Boxes that
-// give no position (a blank value, a zero plane coordinate) stop silently; a box of numbers whose
-// text does not begin with one (refused already when that box is left), a degree or grade entry
-// beyond the globe and a reference that names no MGRS square, grid square or IFBL square are
-// refused with a message that gives the box the focus back, and leave the fields as they were.
-// Errors of the conversions are shown in the error box.
+// writes them into the latitude and longitude fields and refreshes the check panel. An entry
+// edited since its last conversion whose box 2 holds a value but which gives no position (another
+// box blank, a zone, easting or plane coordinate of 0: EditedEntryProblem) is refused with a
+// message that names that box; an untouched entry, or one with box 2 blank, that gives no
+// position stops silently. A box of numbers whose text does not begin with one (refused already
+// when that box is left), a degree or grade entry beyond the globe and a reference that names no
+// MGRS square, grid square or IFBL square are refused with a message that gives the box the focus
+// back, and leave the fields as they were. Errors of the conversions are shown in the error box.
 void EditBox_LostFocus(EditorState& state, int index);
 
 // The conversion of leaving box 2 after an edit, with its refusals and its error box: false when
@@ -52,6 +54,12 @@ struct EntryRefusal {
 // beyond the globe, or a reference that names no MGRS, grid or IFBL square. Nothing when the entry
 // converts or is incomplete. The entry datum's ellipsoid becomes the current one.
 EntryRefusal EntryProblem(const EditorState& state);
+
+// What refuses an entry edited since its last conversion: what EntryProblem refuses, then, with
+// box 2 given, a box the system needs that gives nothing (blank, a UTM zone outside 1 to 60, an
+// easting or a plane coordinate of 0), which would leave the position as it was beside the new
+// text. An entry with box 2 blank is not refused here: nothing of it is written.
+EntryRefusal EditedEntryProblem(const EditorState& state);
 
 // Degrees, minutes and seconds added into degrees, in single precision.
 float DmsEnDegres(double degrees, double minutes, double seconds);

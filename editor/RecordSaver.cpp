@@ -174,7 +174,7 @@ int SauveEcran(EditorState& state, EditorHost& host) {
     // after the edit) is converted first, so that the fields hold its position. An untouched
     // entry keeps the stored position as it is.
     if (!state.text(Control::EditBox2).trimmed().isEmpty() && EntryAwaitsConversion(state)) {
-        if (const EntryRefusal problem = EntryProblem(state)) {
+        if (const EntryRefusal problem = EditedEntryProblem(state)) {
             return RefuseEntryProblem(state, problem);
         }
         if (!ConvertEntry(state)) {

@@ -27,16 +27,17 @@ QString OriginalFromBoxes(const EditorState& state);
 // holds. Refusals, each with its message (beeping unless Silence) and the focus on its field, in
 // this order: the date, the period (1 to the number of periods), an entry of the input boxes edited
 // since its last conversion that box 2 holds (converted first as leaving box 2 converts it, so that
-// the position written agrees with ORIGINAL; refused as that leave refuses it), a latitude or
-// longitude field without a number while the other is not empty, the latitude (-90 to 90), the
-// longitude (-180 to 180), the counts (32-bit), a free-field value holding the free-field
-// separator, an entry of the input boxes that cannot be taken (EntryProblem; its message is not
-// shown twice when the leave of that box in the same action showed it). LATITUDE and LONGITUDE take
-// the values held behind the fields (CoordinateFields.h); two empty fields give no position: a row
-// without one keeps it, another gets the marker 999 in both. DATUM and ORIGINAL are written only
-// when box 2 holds a value. A row written marks the document as changed (FileModified). A write
-// that fails shows the error box. The changed flag stays set until the row is written, so that a
-// refused or failed save keeps the user's edits for the next try.
+// the position written agrees with ORIGINAL; refused as that leave refuses it, also when it gives
+// no position: EditedEntryProblem), a latitude or longitude field without a number while the other
+// is not empty, the latitude (-90 to 90), the longitude (-180 to 180), the counts (32-bit), a
+// free-field value holding the free-field separator, an entry of the input boxes that cannot be
+// taken (EntryProblem; its message is not shown twice when the leave of that box in the same action
+// showed it). LATITUDE and LONGITUDE take the values held behind the fields (CoordinateFields.h);
+// two empty fields give no position: a row without one keeps it, another gets the marker 999 in
+// both. DATUM and ORIGINAL are written only when box 2 holds a value. A row written marks the
+// document as changed (FileModified). A write that fails shows the error box. The changed flag
+// stays set until the row is written, so that a refused or failed save keeps the user's edits for
+// the next try.
 int SauveEcran(EditorState& state, EditorHost& host);
 
 } // namespace editor

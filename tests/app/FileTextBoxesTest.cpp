@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "../support/MainWindowWithFixture.h"
 #include "app/RecordTableModel.h"
 #include "platform/Windows1252.h"
 
@@ -19,15 +19,10 @@ constexpr int kCommentColumn = 9;
 
 // The main window, shown, with the distribution fixture open; its title box, comment box and the
 // grid's cell editor are the boxes whose text goes into the saved file.
-class FileTextBoxesTest : public app_test::MainWindowTest {
+class FileTextBoxesTest : public testing_support::MainWindowWithFixtureTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(Load());
-        }
-        file_ = OpenFixture();
+        MainWindowWithFixtureTest::SetUp();
         form_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -97,8 +92,6 @@ protected:
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     }
-
-    QString file_;
 };
 
 // Typed or pasted, a character the file cannot hold is refused with a message that names it; the

@@ -1,6 +1,4 @@
-#include "../app/MainWindowFixture.h"
-#include "app/RecordTableModel.h"
-#include "editor/EditForm.h"
+#include "EditorWindowFixture.h"
 #include "platform/Windows1252.h"
 
 #include <QClipboard>
@@ -9,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -19,40 +16,13 @@ namespace {
 using testing_support::AnswerWith;
 using testing_support::ScriptedPrompter;
 
-// The main window with the distribution fixture open and the record editor opened on its first
-// row (free fields Habitat and Altitude).
-class EditFormCharactersTest : public app_test::MainWindowTest {
+// The main window with the distribution fixture open and its first row current, whose record
+// editor opens on that row (free fields Habitat and Altitude).
+class EditFormCharactersTest : public editor_test::EditorWindowTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(Load());
-        }
-        file_ = OpenFixture();
-        form_->TDBGrid1->setCurrentIndex(form_->model->index(0, 1));
-    }
-
-    // Opens the editor by the edit button and runs `steps` in it once it is shown and active.
-    void WithEditor(const std::function<void(editor::EditForm&)>& steps) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<editor::EditForm*>(QApplication::activeModalWidget());
-            if (window == nullptr) {
-                ADD_FAILURE() << "the record editor did not open";
-                return;
-            }
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-            QCoreApplication::processEvents();
-            steps(*window);
-            ran = true;
-            if (window->isVisible()) {
-                window->close();
-            }
-        });
-        form_->cmd_Click(3);
-        EXPECT_TRUE(ran);
+        EditorWindowTest::SetUp();
+        SelectCell(0, 1);
     }
 
     // The first record line of the file as saved (Windows-1252).
@@ -67,8 +37,6 @@ protected:
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
         QApplication::sendEvent(widget, &press);
     }
-
-    QString file_;
 };
 
 // Sex, the free text and a free field refuse a character the file cannot hold, typed or pasted,

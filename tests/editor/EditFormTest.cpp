@@ -1,7 +1,7 @@
 #include "editor/EditForm.h"
 
-#include "../app/MainWindowFixture.h"
 #include "EditorReference.h"
+#include "EditorWindowFixture.h"
 #include "app/RecordTableModel.h"
 #include "document/DistributionReader.h"
 #include "document/Recompute.h"
@@ -31,22 +31,13 @@ using testing_support::ScriptedPrompter;
 
 // The main window with the distribution fixture open (five records, free fields HAB and ALT), and
 // the record editor opened from its edit button.
-class EditFormTest : public app_test::MainWindowTest {
+class EditFormTest : public editor_test::EditorWindowTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(Load());
-        }
-        OpenFixture();
+        EditorWindowTest::SetUp();
         document::Document().FileModified = 0;
     }
 
-    // Makes a grid cell current, as a click on it does.
-    void SelectCell(int row, int column) {
-        form_->TDBGrid1->setCurrentIndex(form_->model->index(row, column));
-    }
     std::int64_t CurrentCounter() { return document::Data1().recordset().bookmark(); }
     static document::Record Stored(std::int64_t counter) {
         SQLite::Statement query(document::WorkDb(),
@@ -55,30 +46,6 @@ protected:
         query.bind(1, counter);
         EXPECT_TRUE(query.executeStep());
         return document::RecordFromRow(query);
-    }
-
-    // Opens the editor by the edit button and runs `steps` in it once it is shown and active;
-    // closes it by its close box if the steps left it open.
-    void WithEditor(const std::function<void(editor::EditForm&)>& steps) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<editor::EditForm*>(QApplication::activeModalWidget());
-            if (window == nullptr) {
-                ADD_FAILURE() << "the record editor did not open";
-                return;
-            }
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window, 60000));
-            QCoreApplication::processEvents(); // the opening focus
-            steps(*window);
-            ran = true;
-            if (window->isVisible()) {
-                window->close();
-            }
-        });
-        form_->cmd_Click(3);
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 
     // The user gives `box` the focus and types `text` over what it holds.
@@ -615,7 +582,7 @@ TEST_F(EditFormTest, ASaveConvertsAnEntryEditedAfterBox2WasLeft) {
         {"easting, box 1 left for N1",
          3,
          2,
-         {{0, "31"}, {2, "5600000"}, {1, "650000"}},
+         {{0, "31"}, {1, "600000"}, {2, "5600000"}, {1, "650000"}},
          true,
          false,
          "utm 31 650000 5600000",
@@ -624,7 +591,7 @@ TEST_F(EditFormTest, ASaveConvertsAnEntryEditedAfterBox2WasLeft) {
         {"zone, saved by the step",
          3,
          2,
-         {{1, "650000"}, {2, "5600000"}, {0, "32"}},
+         {{0, "31"}, {1, "650000"}, {2, "5600000"}, {0, "32"}},
          false,
          true,
          "utm 32 650000 5600000",
@@ -690,6 +657,74 @@ TEST_F(EditFormTest, AnEntryRefusedAtTheSaveThatConvertsItWritesNothing) {
             EXPECT_TRUE(window.EditBox[1]->hasFocus());
             EXPECT_TRUE(window.ButOk->isEnabled());
             EXPECT_EQ(window.lblCpt->text(), QStringLiteral("1"));
+        });
+        EXPECT_EQ(Stored(counter), before);
+        EXPECT_EQ(document::Document().FileModified, 0);
+    }
+}
+
+// An edited entry whose box 2 holds a value but which places nothing (a box blank, a zone, easting
+// or plane coordinate of 0) is refused with a message that names that box, when box 2 is left and
+// again at Save, and the row keeps its position and its ORIGINAL. Row 1 holds "deg 50.85 4.35",
+// row 4 a position without an entry.
+TEST_F(EditFormTest, AnEditedEntryThatPlacesNothingIsRefusedAndWritesNothing) {
+    const struct {
+        const char* name;
+        int row;
+        int system; // -1: the system of the row's ORIGINAL
+        std::vector<std::pair<std::size_t, const char*>> typed; // box, text, in this order
+        bool leaveBox2; // box 2 is left for N1 before Save: told there and again at Save
+        std::size_t refused;
+        const char* shown; // a part of the message
+    } cases[] = {
+        {"degrees, latitude emptied", 0, -1, {{1, ""}}, false, 1, "latitude box"},
+        {"degrees, latitude emptied, longitude typed",
+         0,
+         -1,
+         {{1, ""}, {2, "4.36"}},
+         true,
+         1,
+         "latitude box"},
+        {"grades without latitude", 3, 4, {{1, ""}, {2, "5"}}, true, 1, "latitude box"},
+        {"UTM without zone", 3, 2, {{0, ""}, {1, "650000"}, {2, "5600000"}}, false, 0, "zone box"},
+        {"UTM zone 0", 3, 2, {{0, "0"}, {1, "650000"}, {2, "5600000"}}, true, 0, "1 to 60"},
+        {"UTM easting 0", 3, 2, {{0, "31"}, {1, "0"}, {2, "5600000"}}, true, 1, "easting box"},
+        {"Lambert 72 x 0", 3, 7, {{1, "0"}, {2, "170000"}}, false, 1, "x box"},
+        {"Lambert 72 y 0", 3, 7, {{1, "150000"}, {2, "0"}}, true, 2, "y box"},
+        {"MGRS without zone", 3, 3, {{0, ""}, {1, "U"}, {2, "FS1234"}}, true, 0, "zone"},
+        {"British grid without letters", 3, 5, {{1, ""}, {2, "3080"}}, false, 1, "letters box"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter prompter;
+        SelectCell(c.row, 1);
+        const std::int64_t counter = CurrentCounter();
+        const document::Record before = Stored(counter);
+        const std::size_t told = c.leaveBox2 ? 2U : 1U;
+        for (std::size_t i = 0; i < told; ++i) {
+            prompter.expect(AnswerWith(Answer::Ok));
+        }
+        WithEditor([&](editor::EditForm& window) {
+            if (c.system >= 0) {
+                window.cmbSystem->activated(c.system);
+            }
+            for (const auto& [box, text] : c.typed) {
+                TypeOver(window.EditBox[box], QString::fromLatin1(text));
+            }
+            if (c.leaveBox2) {
+                window.ChampCh1->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(prompter.messages().size(), 1U);
+                EXPECT_TRUE(window.EditBox[c.refused]->hasFocus());
+            }
+            QTest::mouseClick(window.ButOk, Qt::LeftButton);
+            ASSERT_EQ(prompter.messages().size(), told);
+            for (const platform::MessageRequest& message : prompter.messages()) {
+                EXPECT_TRUE(message.text.contains(QLatin1String(c.shown)))
+                    << message.text.toStdString();
+            }
+            EXPECT_TRUE(window.EditBox[c.refused]->hasFocus());
+            EXPECT_TRUE(window.ButOk->isEnabled());
         });
         EXPECT_EQ(Stored(counter), before);
         EXPECT_EQ(document::Document().FileModified, 0);

@@ -194,12 +194,18 @@ TEST_F(EntryConversionTest, ATextWithoutANumberIsToldFromOneThatReadsAsZero) {
     }
 }
 
+// A longitude without a latitude converts nothing, and the blank box is named.
 TEST_F(EntryConversionTest, BlankDegreeBoxesConvertNothing) {
     editor::cmbSystem_Click(state(), 0);
     state().setText(Control::ChampLatitude, QStringLiteral("12"));
     Type(Control::EditBox1, QStringLiteral("  "));
     Type(Control::EditBox2, QStringLiteral("4"));
+    prompter_.expect(AnswerWith(Answer::Ok));
     editor::EditBox_LostFocus(state(), 2);
+    ASSERT_EQ(prompter_.messages().size(), 1U);
+    EXPECT_TRUE(prompter_.messages()[0].text.contains(QLatin1String("The latitude box")))
+        << prompter_.messages()[0].text.toStdString();
+    EXPECT_EQ(state().focusRequest, Control::EditBox1);
     EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("12"));
 }
 
@@ -219,24 +225,38 @@ TEST_F(EntryConversionTest, DmsReadsEachBoxOnItsOwn) {
     }
 }
 
+// A typed UTM entry that places nothing is refused with the box that lacks: the fields and the
+// check panel stay as they were.
 TEST_F(EntryConversionTest, UtmWithoutAZoneOrAnEasting) {
     editor::cmbSystem_Click(state(), 2);
     state().setText(Control::ChampLatitude, QStringLiteral("12"));
     state().setText(Control::ChampLongitude, QStringLiteral("5"));
     state().ValeurDMS = QStringLiteral("old");
-    Type(Control::EditBox0, QStringLiteral("0"));
-    Type(Control::EditBox1, QStringLiteral("500000"));
-    Type(Control::EditBox2, QStringLiteral("5000000"));
-    editor::EditBox_LostFocus(state(), 2);
-    EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("12"));
-    EXPECT_EQ(state().ValeurDMS, QStringLiteral("old")); // nothing at all
-
-    Type(Control::EditBox0, QStringLiteral("31"));
-    Type(Control::EditBox1, QStringLiteral("0"));
-    editor::EditBox_LostFocus(state(), 2);
-    // The fields stay as they were; only the check panel is refreshed.
-    EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("+12"));
-    EXPECT_EQ(state().ValeurDMS.left(3), QStringLiteral("12°"));
+    const struct {
+        const char* boxes[2]; // zone, easting
+        Control refused;
+        const char* says;
+    } cases[] = {
+        {{"0", "500000"}, Control::EditBox0, "1 to 60"},
+        {{"", "500000"}, Control::EditBox0, "zone box"},
+        {{"31", "0"}, Control::EditBox1, "easting box"},
+        {{"31", ""}, Control::EditBox1, "easting box"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        testing_support::ScriptedPrompter prompter;
+        Type(Control::EditBox0, QString::fromLatin1(c.boxes[0]));
+        Type(Control::EditBox1, QString::fromLatin1(c.boxes[1]));
+        Type(Control::EditBox2, QStringLiteral("5000000"));
+        prompter.expect(AnswerWith(Answer::Ok));
+        editor::EditBox_LostFocus(state(), 2);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String(c.says)))
+            << prompter.messages()[0].text.toStdString();
+        EXPECT_EQ(state().focusRequest, c.refused);
+        EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("12"));
+        EXPECT_EQ(state().ValeurDMS, QStringLiteral("old"));
+    }
 }
 
 TEST_F(EntryConversionTest, UtmOnTheCentralMeridianAndSouthOfTheEquator) {
@@ -370,11 +390,16 @@ TEST_F(EntryConversionTest, ParisGradesFromBlankBoxesAreTheEquatorOnTheParisMeri
 TEST_F(EntryConversionTest, PlaneZerosConvertNothing) {
     for (const int mode : {7, 9, 13, 14}) {
         SCOPED_TRACE(mode);
+        testing_support::ScriptedPrompter prompter;
         editor::cmbSystem_Click(state(), mode);
         state().setText(Control::ChampLatitude, QStringLiteral("12"));
         Type(Control::EditBox1, QStringLiteral("150000"));
         Type(Control::EditBox2, QStringLiteral("0"));
+        prompter.expect(AnswerWith(Answer::Ok));
         editor::EditBox_LostFocus(state(), 2);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String("The y box")))
+            << prompter.messages()[0].text.toStdString();
         EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("12"));
     }
 }

@@ -1,4 +1,4 @@
-#include "../app/MainWindowFixture.h"
+#include "../support/MainWindowWithFixture.h"
 #include "GazetteerFixture.h"
 #include "editor/EditForm.h"
 #include "gazetteer/frmGeoQuery.h"
@@ -15,15 +15,10 @@ namespace {
 
 // The main window with a distribution open and an SQLite gazetteer set up, whose record editor
 // searches places through the gazetteer's window.
-class GazetteerFromEditorTest : public app_test::MainWindowTest {
+class GazetteerFromEditorTest : public testing_support::MainWindowWithFixtureTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        {
-            testing_support::ScriptedPrompter quiet;
-            ASSERT_TRUE(Load());
-        }
-        OpenFixture();
+        MainWindowWithFixtureTest::SetUp();
         const QString file = path(QStringLiteral("gazetteer.sqlite"));
         gazetteer_test::WriteSqliteGazetteer(file);
         gazetteer_test::DefaultMapping(file);
