@@ -309,8 +309,11 @@ std::optional<EntryPosition> DegreeEntry(const EditorState& state, CoordSystem s
         // Each box on its own: minutes and seconds one box lacks are 0, never the other's.
         return EntryPosition{DmsBox(Box(state, 1)), DmsBox(Box(state, 2))};
     case CoordSystem::Grp:
-        // Blank boxes read as 0: the equator on the Paris meridian (an edited entry with box 2
-        // given and box 1 blank is refused before, GapProblem).
+        // A blank box gives no position, as in degrees: read as 0 it would put the point on the
+        // equator or the Paris meridian, where the user never said.
+        if (blank) {
+            return std::nullopt;
+        }
         return EntryPosition{CommaValue(Box(state, 1)) * kDegreesPerGrade,
                              CommaValue(Box(state, 2)) * kDegreesPerGrade + kParisMeridian};
     default:

@@ -375,16 +375,23 @@ TEST_F(EntryConversionTest, ShortReferencesPointJustInsideTheCentreOfTheirSquare
     }
 }
 
-TEST_F(EntryConversionTest, ParisGradesFromBlankBoxesAreTheEquatorOnTheParisMeridian) {
+// Blank grade boxes give no position: not the equator on the Paris meridian, a place the user
+// never gave.
+TEST_F(EntryConversionTest, BlankGradeBoxesConvertNothing) {
     editor::cmbSystem_Click(state(), 4);
     state().lblDatum = QStringLiteral("EUR-M"); // the destination datum: no shift
     geodesy::Datums().InputDatum = Index("EUR-M");
-    Type(Control::EditBox2, QString());
-    state().markChanged();
-    editor::EditBox_LostFocus(state(), 2);
-    EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("+0"));
-    // The Paris meridian of EPSG 8903, 2°20'14.025" = 2.33722917°, to seven digits.
-    EXPECT_EQ(text(Control::ChampLongitude), QStringLiteral("+2.337229"));
+    state().setText(Control::ChampLatitude, QStringLiteral("12"));
+    state().setText(Control::ChampLongitude, QStringLiteral("3"));
+    for (const char* latitude : {"", "55.5"}) {
+        SCOPED_TRACE(latitude);
+        Type(Control::EditBox1, QString::fromLatin1(latitude));
+        Type(Control::EditBox2, QString());
+        state().markChanged();
+        editor::EditBox_LostFocus(state(), 2);
+        EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("12"));
+        EXPECT_EQ(text(Control::ChampLongitude), QStringLiteral("3"));
+    }
 }
 
 TEST_F(EntryConversionTest, PlaneZerosConvertNothing) {
