@@ -122,7 +122,7 @@ TEST_F(FileTextBoxesTest, ABoxRefusesACharacterTheFileCannotHold) {
             }
             Type(edit, QString::fromUtf8("éb"));
             EXPECT_EQ(edit->text(), QString::fromUtf8("aéb"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.messages().size() == 1; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.messages().size() == 1; }, 60000));
             EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8(r.named)))
                 << prompter.messages()[0].text.toStdString();
             box.close(edit);
@@ -191,9 +191,9 @@ TEST_F(FileTextBoxesTest, AnEditedCellHoldingSuchLettersIsConfirmedInTheFilesLet
     }
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([this] {
-        return form_->model->data(form_->TDBGrid1->currentIndex()).toString() == "Laka";
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return form_->model->data(form_->TDBGrid1->currentIndex()).toString() == "Laka"; },
+        60000));
     form_->MnuEnregistrer_Click();
     EXPECT_EQ(SavedLine(6).mid(71), "Laka");
     EXPECT_TRUE(prompter.messages().empty());

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,11 +24,18 @@ TEST(OutsideTableWait, TheHourglassShowsWhileTheReaderRuns) {
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("table.db"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    bool shownWhileReading = false;
+    std::atomic<bool> shownWhileReading = false;
     std::thread other([&] {
-        // Opening the writing end waits for the reader to open the reading end.
+        // The reader cannot get past its opening of the pipe until this end is opened, so the
+        // hourglass, shown before the reader starts and hidden once it has ended, must be seen
+        // here first; a minute is only the backstop of a failure.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!shownWhileReading && std::chrono::steady_clock::now() < deadline) {
+            shownWhileReading = QGuiApplication::overrideCursor() != nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Then the reader goes on, finds no table in the pipe and ends.
         const int fd = open(QFile::encodeName(pipe).constData(), O_WRONLY);
-        shownWhileReading = QGuiApplication::overrideCursor() != nullptr;
         if (fd >= 0) {
             close(fd);
         }

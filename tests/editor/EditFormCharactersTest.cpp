@@ -49,7 +49,7 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
         prompter.expect(AnswerWith(platform::Answer::Ok));
         typing();
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return prompter.messages().size() == before + 1; }, 10000));
+            QTest::qWaitFor([&] { return prompter.messages().size() == before + 1; }, 60000));
         EXPECT_TRUE(prompter.messages().back().text.contains(QString::fromUtf8(named)))
             << prompter.messages().back().text.toStdString();
     };

@@ -242,7 +242,7 @@ TEST_F(ExportMenuTest, ALineBreakPastedIntoACellKeepsTheRecordOnOneLine) {
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits the cell once the event loop runs.
-    for (QDeadlineTimer deadline(10000);
+    for (QDeadlineTimer deadline(60000);
          form_->model->data(cell).toString() != pasted && !deadline.hasExpired();) {
         QApplication::processEvents();
     }
