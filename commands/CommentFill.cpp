@@ -13,6 +13,7 @@
 #include "document/RecordSet.h"
 #include "document/WalkSavepoint.h"
 #include "geodesy/Angles.h"
+#include "geodesy/CoordinateText.h"
 #include "geodesy/DatumTables.h"
 #include "geodesy/Ifbl.h"
 #include "geodesy/Lambert72.h"
@@ -289,11 +290,11 @@ std::optional<QString> GridReferenceText(int index, double lat, double lon) {
 
 namespace {
 
-// The stored position of a row a fill writes: a position with neither axis at 0, and a datum
-// when `needsDatum`.
+// The stored position of a row a fill writes: a position with neither axis at 0 nor the mark of
+// no position, and a datum when `needsDatum`.
 std::optional<LatLon> FilledPosition(const FillRow& row, bool needsDatum) {
     if (!row.LATITUDE || !row.LONGITUDE || (needsDatum && !row.hasDatum) || *row.LATITUDE == 0.0F ||
-        *row.LONGITUDE == 0.0F) {
+        *row.LONGITUDE == 0.0F || geodesy::IsInvalidCoord(*row.LATITUDE, *row.LONGITUDE)) {
         return std::nullopt;
     }
     return LatLon{static_cast<double>(*row.LATITUDE), static_cast<double>(*row.LONGITUDE)};

@@ -11,6 +11,7 @@
 #include "document/RecordSet.h"
 #include "document/TextRules.h"
 #include "document/WorkDatabase.h"
+#include "geodesy/CoordinateText.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorPlace.h"
 #include "platform/Feedback.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -32,6 +34,8 @@ namespace {
 
 // "This file is not a valid distribution file!"
 constexpr int kStringNotDistributionFile = 504;
+// The end-of-file character some old editors write after the last line.
+constexpr char kEndOfFileMark = '\x1a';
 
 void Call(const std::function<void()>& hook) {
     if (hook) {
@@ -238,6 +242,11 @@ public:
         if (line.size() <= deg::kShortLineLength && deg::IsEndMarker(line)) {
             return false;
         }
+        // A line with nothing on it, such as the blank line a text editor leaves at the end or an
+        // old end-of-file mark, holds no record and is passed over.
+        if (IsBlankLine(line)) {
+            return true;
+        }
         field_ = nullptr;
         const deg::RecordLineColumns c = deg::SplitRecordLine(line);
         insert_.reset();
@@ -294,7 +303,17 @@ public:
     const char* field() const { return field_; }
 
 private:
+    static bool IsBlankLine(QByteArrayView line) {
+        return std::all_of(line.begin(), line.end(), [](char c) {
+            return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == kEndOfFileMark;
+        });
+    }
+
+    // A blank column gives no position; any other text must begin with a number.
     double Position(QByteArrayView column) const {
+        if (column.trimmed().isEmpty()) {
+            return geodesy::InvalidCoord;
+        }
         const std::optional<double> value = deg::ColumnNumberAtStart(column, true);
         if (!value) {
             throw NotARecord{field_};

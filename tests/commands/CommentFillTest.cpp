@@ -251,6 +251,7 @@ TEST_F(CommentFillTest, PositionTexts) {
     Row(std::nullopt, QString("EUR-M"), 50.8503F, 4.3517F, QString("abc"));
     Row(std::nullopt, QString("EUR-M"), -33.5F, 4.3517F);
     Row(std::nullopt, std::nullopt, 50.8503F, 4.3517F); // no datum: unchanged
+    Row(std::nullopt, QString("EUR-M"), 999.0F, 999.0F); // no position: unchanged
     ShowAll();
     ScriptedPrompter prompter;
     commands::MnuRemplirXY(0, {});
@@ -258,6 +259,7 @@ TEST_F(CommentFillTest, PositionTexts) {
     EXPECT_TRUE(Comment(1).startsWith(QString::fromUtf8("-33°30'00.0'';")))
         << Comment(1).toStdString();
     EXPECT_EQ(Comment(2), "<null>");
+    EXPECT_EQ(Comment(3), "<null>");
     EXPECT_EQ(commands::SecondsText(59.97F, ','), "60,0''");
     EXPECT_EQ(commands::SecondsText(1.08F, '.'), "01.1''");
     // Grades from the Paris meridian of EPSG 8903 (2.33722917°): (2.5 - 2.33722917) / 0.9.

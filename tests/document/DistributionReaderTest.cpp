@@ -1,5 +1,6 @@
 #include "DistributionFixture.h"
 #include "document/Periods.h"
+#include "geodesy/CoordinateText.h"
 #include "platform/ProgramSettings.h"
 
 #include <QDirIterator>
@@ -381,8 +382,6 @@ TEST_F(DistributionReaderTest, AFailedReadLeavesTheDocumentAsItWas) {
         {"longitude without a number",
          "T\r\nC\r\n 0000 - 2011   0 - 0   0 - 0\r\nS\r\nC\r\n1K+50.00000    +.E5      1    0\r\n",
          notDistribution + "Line 6, field LONGITUDE"},
-        {"empty line among the records", header.toLatin1() + "\r\n1K+50.00000   4.00000\r\n",
-         notDistribution + "Line 12, field PERIOD"},
         {"definition of two parts", "<DOVAZOV 2.0>\r\nEUR-M\r\n/\r\nHAB,Habitat\r\n<END>\r\n", ""},
         {"count too large", header.toLatin1() + "1K+50.00000   4.00000 9e99    0\r\n",
          "Overflow\r\rLine 12, field N1"},
@@ -448,8 +447,33 @@ TEST_F(DistributionReaderTest, EveryDistributionFixtureOpens) {
         ScriptedPrompter prompter;
         EXPECT_TRUE(Open(file));
         EXPECT_TRUE(prompter.messages().empty());
-        EXPECT_GT(Table().size(), 0U);
+        const std::size_t records = Table().size();
+        EXPECT_GT(records, 0U);
+        // The same file as a text editor may leave it: a blank line at the end, and an old
+        // end-of-file mark on a line of its own. Neither is a record.
+        const QString edited = WriteFile("edited.deg", ReadBytes(file) + "  \r\n\x1a");
+        EXPECT_TRUE(Open(edited));
+        EXPECT_TRUE(prompter.messages().empty());
+        EXPECT_EQ(Table().size(), records);
     }
+}
+
+// Blank lines among the records are passed over, and blank position columns give no position
+// rather than 0, 0.
+TEST_F(DistributionReaderTest, BlankLinesAndBlankPositionsInventNothing) {
+    const QByteArray header = "<DOVAZOV 2.0>\r\nEUR-M\r\n<END>\r\nT\r\nC\r\n"
+                              " 0000 - 2011   0 - 0   0 - 0\r\nS\r\nC\r\n";
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(Open(WriteFile("blank.deg", header + "1K+50.00000   4.00000    1    0\r\n"
+                                                     "\r\n\t\r\n"
+                                                     "1K                       2    0\r\n")));
+    EXPECT_TRUE(prompter.messages().empty());
+    const std::vector<Record> rows = Table();
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[0].LATITUDE, 50.0F);
+    EXPECT_EQ(rows[1].LATITUDE, static_cast<float>(geodesy::InvalidCoord));
+    EXPECT_EQ(rows[1].LONGITUDE, static_cast<float>(geodesy::InvalidCoord));
+    EXPECT_EQ(rows[1].N1, 2);
 }
 
 // A bad record line is named by its number and field after the error's own text, in the chosen
