@@ -2,6 +2,7 @@
 
 #include "commands/SnapRules.h"
 #include "common/Numeric.h"
+#include "document/Recompute.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
@@ -13,7 +14,6 @@ namespace commands {
 namespace {
 
 constexpr int kWaitTextId = 723;
-constexpr float kNoMesh = 999.0F;
 
 // Says that a typed answer gives no mesh size.
 void TellNoMesh(const QString& answer) {
@@ -46,7 +46,7 @@ float AskMesh(int promptId, float limit) {
             static_cast<float>(std::fabs(common::CommaNumericValue(answer.toStdString())));
         if (mesh == 0.0F) {
             TellNoMesh(answer);
-        } else if (mesh == kNoMesh || mesh <= limit) {
+        } else if (mesh == document::kNoMesh || mesh <= limit) {
             return mesh;
         } else {
             platform::Beep();

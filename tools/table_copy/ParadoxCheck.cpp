@@ -54,8 +54,14 @@ constexpr int kMaxBlockKilobytes = 32;
 constexpr std::size_t kBlockHeadBytes = 6;
 constexpr std::size_t kNextBlockAt = 0;
 constexpr std::size_t kLastRecordAt = 4;
+// An offset at or above this is negative as the 16-bit signed number the format writes.
+constexpr std::size_t kNegativeOffset = 0x8000;
 
+// Every read of the file's bytes is checked against what was read, whatever checks came before.
 unsigned Word(const std::vector<unsigned char>& bytes, std::size_t at) {
+    if (at + 1 >= bytes.size()) {
+        throw CopyError("it ends before byte " + std::to_string(at) + " of a header or block");
+    }
     return bytes[at] | (bytes[at + 1] << 8);
 }
 
@@ -203,6 +209,10 @@ void CheckParadoxTable(const std::string& path) {
         // pxlib reads the offset of the last record unsigned: an empty block's negative offset
         // would count as a block full of records past its end.
         const std::size_t lastRecord = Word(head, kLastRecordAt);
+        if (lastRecord >= kNegativeOffset) {
+            throw CopyError("its data block " + std::to_string(block) +
+                            " is empty but still in its chain of blocks");
+        }
         if (lastRecord + recordSize > blockSize - kBlockHeadBytes) {
             throw CopyError("its data block " + std::to_string(block) +
                             " counts more records than the block holds");
