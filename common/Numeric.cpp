@@ -290,10 +290,17 @@ std::optional<double> NumberAtStart(std::string_view text) {
     return scanned.digits ? std::optional<double>(ValueOf(scanned)) : std::nullopt;
 }
 
-double CommaNumericValue(std::string_view text) {
+std::optional<double> CommaNumberAtStart(std::string_view text) {
+    if (text.find(',') == std::string_view::npos) {
+        return NumberAtStart(text);
+    }
     std::string s(text);
     std::replace(s.begin(), s.end(), ',', '.');
-    return NumericValue(s);
+    return NumberAtStart(s);
+}
+
+double CommaNumericValue(std::string_view text) {
+    return CommaNumberAtStart(text).value_or(0.0);
 }
 
 std::optional<double> StrictNumber(std::string_view text, RadixPrefixes prefixes) {

@@ -22,6 +22,8 @@ std::optional<double> NumberAtStart(std::string_view text);
 // NumericValue after every "," was turned into ".": a typed decimal comma reads as a point
 // ("0,1" -> 0.1).
 double CommaNumericValue(std::string_view text);
+// The same, telling a text that holds no number apart: nothing for it.
+std::optional<double> CommaNumberAtStart(std::string_view text);
 
 // The value of a text that reads as a number as a whole, as the old platform's conversions into a
 // number ("CDbl") and its number test ("IsNumeric") take it: blanks, tabs and line ends around it,

@@ -341,17 +341,8 @@ double ColumnNumber(QByteArrayView text, bool commaIsPoint) {
 }
 
 std::optional<double> ColumnNumberAtStart(QByteArrayView text, bool commaIsPoint) {
-    if (!commaIsPoint || !text.contains(',')) {
-        return common::NumberAtStart(
-            std::string_view(text.data(), static_cast<size_t>(text.size())));
-    }
-    std::string copy(text.data(), static_cast<size_t>(text.size()));
-    for (char& c : copy) {
-        if (c == ',') {
-            c = '.';
-        }
-    }
-    return common::NumberAtStart(copy);
+    const std::string_view view(text.data(), static_cast<size_t>(text.size()));
+    return commaIsPoint ? common::CommaNumberAtStart(view) : common::NumberAtStart(view);
 }
 
 bool IsPeriodColumn(QByteArrayView period) {
