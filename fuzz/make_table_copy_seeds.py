@@ -2,7 +2,10 @@
 """Writes the damaged Paradox tables of the seed corpus of fuzz_table_copy: the sound table
 paradox_three_rows (a header of 2 KB, then one data block of 2 KB holding three records) with one
 field of its header or of its data block changed, each a damage that once kept pxlib reading or
-made it write past a value.
+made it write past a value. Two seeds are pxlib's own: paradox_emptied is paradox_three_rows with
+its three records deleted by pxlib (its data block left empty in the chain), and
+paradox_emptied_first_block a table of 73 such records, 72 to a block, whose first 72 pxlib
+deleted.
 
     fuzz/make_table_copy_seeds.py [folder]   (default: fuzz/corpus/fuzz_table_copy)
 """

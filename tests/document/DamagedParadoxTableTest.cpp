@@ -28,6 +28,9 @@ constexpr int kFirstFieldSizeAt = 0x78 + 1;
 constexpr int kSecondFieldSizeAt = 0x78 + 3;
 constexpr int kNextBlockAt = 0;
 constexpr int kLastRecordAt = 4;
+// The sound table's records: an Alpha of 20, a Number of 8 and a BCD of 17 bytes, 45 to a block.
+constexpr int kSoundRecordBytes = 45;
+constexpr int kSoundRecordsPerBlock = 45;
 
 int Word(const QByteArray& bytes, int at) {
     return static_cast<quint8>(bytes[at]) | (static_cast<quint8>(bytes[at + 1]) << 8);
@@ -82,9 +85,9 @@ TEST(DamagedParadoxTable, IsRefusedWithItsReasonBeforeItIsRead) {
         {"a block counting more records than it holds",
          [&](QByteArray& b) { PutWord(b, block + kLastRecordAt, 0x7FE4); },
          "its data block 1 counts more records than the block holds"},
-        {"an empty block left in the chain",
-         [&](QByteArray& b) { PutWord(b, block + kLastRecordAt, 0xFFE4); },
-         "its data block 1 is empty but still in its chain of blocks"},
+        {"a negative offset of the last record other than an empty block's",
+         [&](QByteArray& b) { PutWord(b, block + kLastRecordAt, 0x10000 - kSoundRecordBytes + 1); },
+         "its data block 1 counts fewer than no records"},
         {"a field list past the header", [](QByteArray& b) { PutWord(b, kFieldCountAt, 60000); },
          "its list of 60000 fields runs past the end of its header"},
         {"a Number field of 12 bytes in records of the same size",
@@ -139,6 +142,56 @@ TEST(DamagedParadoxTable, SoundTablesAreReadWholeEncryptedOrNot) {
         EXPECT_EQ(db.execAndGet("SELECT group_concat(Area, ' ') FROM sound").getString(),
                   "12.25 -3.5 1000.01");
         EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM sound").getInt(), 3);
+    }
+}
+
+// Deleting records leaves a block whose last record went in the chain, empty: it holds no rows,
+// and the rows of the blocks after it are read as they are.
+TEST(DamagedParadoxTable, BlocksEmptiedByDeletingTheirRecordsHoldNoRows) {
+    const struct {
+        const char* name;
+        int rows;
+        int deleted;
+        const char* left; // the rows left, as Name, Lat and Area
+    } cases[] = {
+        {"every row deleted", 3, 3, ""},
+        {"the rows of the first block deleted", kSoundRecordsPerBlock + 1, kSoundRecordsPerBlock,
+         "Row 46 96.0 11.5"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        for (const char* password : {static_cast<const char*>(nullptr), "secret"}) {
+            SCOPED_TRACE(std::string(c.name) + (password != nullptr ? ", encrypted" : ""));
+            const QString path = dir.filePath(QStringLiteral("emptied.db"));
+            QFile::remove(path);
+            std::vector<std::vector<testing_support::ParadoxCell>> rows;
+            for (int r = 1; r <= c.rows; ++r) {
+                rows.push_back({QStringLiteral("Row %1").arg(r), 50.0 + r, 0.25 * r});
+            }
+            testing_support::WriteParadoxTable(path,
+                                               {{"Name", ParadoxField::Type::Alpha, 20},
+                                                {"Lat", ParadoxField::Type::Number},
+                                                {"Area", ParadoxField::Type::Bcd, 2}},
+                                               rows, password);
+            testing_support::DeleteParadoxRecords(path, c.deleted);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            if (password == nullptr) {
+                // The first block is left in the chain with its last record before its first.
+                ASSERT_EQ(Word(bytes, kFirstBlockAt), 1);
+                EXPECT_EQ(Word(bytes, Word(bytes, kHeaderSizeAt) + kLastRecordAt),
+                          0x10000 - kSoundRecordBytes);
+            }
+            const OutsideTableCopy copy(path, TableFileKind::Paradox, OutsideTableCopy::Scope::Rows,
+                                        {QStringLiteral("emptied")});
+            SQLite::Database db(copy.path().toStdString(), SQLite::OPEN_READONLY);
+            EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM emptied").getInt(), c.rows - c.deleted);
+            EXPECT_EQ(db.execAndGet("SELECT coalesce(group_concat(Name || ' ' || Lat || ' ' || "
+                                    "Area, ', '), '') FROM emptied")
+                          .getString(),
+                      c.left);
+        }
     }
 }
 

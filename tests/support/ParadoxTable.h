@@ -111,4 +111,23 @@ inline void WriteParadoxTable(const QString& path, const std::vector<ParadoxFiel
     PX_shutdown();
 }
 
+// Deletes the first `count` records of the table at `path` as pxlib does: a data block whose last
+// record goes stays in the chain, empty.
+inline void DeleteParadoxRecords(const QString& path, int count) {
+    PX_boot();
+    pxdoc_t* doc = PX_new();
+    ASSERT_NE(doc, nullptr);
+    if (PX_open_file(doc, QFile::encodeName(path).constData()) < 0) {
+        ADD_FAILURE() << "pxlib cannot open " << path.toStdString();
+        PX_delete(doc);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        EXPECT_GE(PX_delete_record(doc, 0), 0) << "record " << i + 1;
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    PX_shutdown();
+}
+
 } // namespace testing_support

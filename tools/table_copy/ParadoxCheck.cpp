@@ -2,6 +2,7 @@
 
 #include "tools/table_copy/TableCopy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -56,6 +57,8 @@ constexpr std::size_t kNextBlockAt = 0;
 constexpr std::size_t kLastRecordAt = 4;
 // An offset at or above this is negative as the 16-bit signed number the format writes.
 constexpr std::size_t kNegativeOffset = 0x8000;
+// A negative offset -n reads as this number less n.
+constexpr std::size_t kWordValues = 0x10000;
 
 // Every read of the file's bytes is checked against what was read, whatever checks came before.
 unsigned Word(const std::vector<unsigned char>& bytes, std::size_t at) {
@@ -142,7 +145,7 @@ void CheckFieldList(const std::vector<unsigned char>& header, int version) {
 
 } // namespace
 
-void CheckParadoxTable(const std::string& path) {
+ParadoxLayout CheckParadoxTable(const std::string& path) {
     const TableFile file(path);
     if (file.size() < kFixedHeaderBytes) {
         throw CopyError("it is cut short inside its header");
@@ -182,6 +185,12 @@ void CheckParadoxTable(const std::string& path) {
         throw CopyError("it is encrypted, which this build of the Paradox library cannot read");
     }
 
+    ParadoxLayout layout;
+    layout.headerSize = headerSize;
+    layout.blockSize = blockSize;
+    layout.recordSize = recordSize;
+    layout.encryption = encryption;
+
     // The chain of data blocks from the first, as pxlib walks it to count the records.
     const unsigned blocks = Word(header, kBlockCountAt);
     std::vector<bool> visited(blocks + 1, false);
@@ -206,24 +215,54 @@ void CheckParadoxTable(const std::string& path) {
         if (encryption != 0) {
             px_decrypt_db_block(head.data(), head.data(), encryption, blockSize, block);
         }
-        // pxlib reads the offset of the last record unsigned: an empty block's negative offset
-        // would count as a block full of records past its end.
+        // An empty block's last record lies one record before its first; any other negative
+        // offset is damage.
         const std::size_t lastRecord = Word(head, kLastRecordAt);
-        if (lastRecord >= kNegativeOffset) {
+        if (lastRecord >= kNegativeOffset && lastRecord != kWordValues - recordSize) {
             throw CopyError("its data block " + std::to_string(block) +
-                            " is empty but still in its chain of blocks");
+                            " counts fewer than no records");
         }
-        if (lastRecord + recordSize > blockSize - kBlockHeadBytes) {
-            throw CopyError("its data block " + std::to_string(block) +
-                            " counts more records than the block holds");
+        if (lastRecord < kNegativeOffset) {
+            if (lastRecord + recordSize > blockSize - kBlockHeadBytes) {
+                throw CopyError("its data block " + std::to_string(block) +
+                                " counts more records than the block holds");
+            }
+            const std::size_t records = lastRecord / recordSize + 1;
+            layout.blocks.push_back({block, records});
+            held += records;
         }
-        held += lastRecord / recordSize + 1;
         block = Word(head, kNextBlockAt);
     }
     const std::uint32_t records = Long(header, kRecordCountAt);
     if (records > held) {
         throw CopyError("its header counts " + std::to_string(records) +
                         " records, but its data blocks hold " + std::to_string(held));
+    }
+    layout.records = records;
+    return layout;
+}
+
+void ReadParadoxRecords(const std::string& path, const ParadoxLayout& layout,
+                        const std::function<void(const char* record)>& take) {
+    const TableFile file(path);
+    std::size_t left = layout.records;
+    for (const ParadoxLayout::Block& block : layout.blocks) {
+        if (left == 0) {
+            return;
+        }
+        std::vector<unsigned char> bytes =
+            file.read(layout.headerSize + std::uint64_t{block.number - 1} * layout.blockSize,
+                      layout.blockSize);
+        if (layout.encryption != 0) {
+            px_decrypt_db_block(bytes.data(), bytes.data(), layout.encryption, layout.blockSize,
+                                block.number);
+        }
+        const std::size_t records = std::min(block.records, left);
+        for (std::size_t r = 0; r < records; ++r) {
+            take(reinterpret_cast<const char*>(bytes.data() + kBlockHeadBytes +
+                                               r * layout.recordSize));
+        }
+        left -= records;
     }
 }
 

@@ -505,7 +505,7 @@ Value ParadoxValue(pxdoc_t* doc, const pxfield_t& field, char* data) {
 
 void CopyParadoxTable(const std::string& source, const std::string& name, SQLite::Database& target,
                       Scope scope) {
-    CheckParadoxTable(source);
+    const ParadoxLayout layout = CheckParadoxTable(source);
     PxDocument px;
     if (px.doc == nullptr) {
         throw CopyError("the Paradox library cannot start");
@@ -524,6 +524,9 @@ void CopyParadoxTable(const std::string& source, const std::string& name, SQLite
     const int recordSize = PX_get_recordsize(px.doc);
     if (count <= 0 || fields == nullptr || recordSize <= 0) {
         throw CopyError("its list of fields cannot be read");
+    }
+    if (static_cast<std::size_t>(recordSize) != layout.recordSize) {
+        throw CopyError("its record size changed while it was read");
     }
     std::vector<std::pair<std::string, std::string>> definitions;
     int width = 0;
@@ -547,19 +550,17 @@ void CopyParadoxTable(const std::string& source, const std::string& name, SQLite
     if (scope == Scope::Rows) {
         std::vector<char> record(static_cast<std::size_t>(recordSize));
         std::vector<Value> row(static_cast<std::size_t>(count));
-        const int records = PX_get_num_records(px.doc);
-        for (int r = 0; r < records; ++r) {
-            if (PX_get_record(px.doc, r, record.data()) == nullptr) {
-                throw CopyError("its record " + std::to_string(r + 1) + " cannot be read" +
-                                (px.error.empty() ? "" : ": " + px.error));
-            }
+        // The records come from the blocks the check walked: pxlib would look for them in an
+        // empty block as well.
+        ReadParadoxRecords(source, layout, [&](const char* bytes) {
+            std::copy_n(bytes, record.size(), record.begin());
             char* at = record.data();
             for (int i = 0; i < count; ++i) {
                 row[static_cast<std::size_t>(i)] = ParadoxValue(px.doc, fields[i], at);
                 at += fields[i].px_flen;
             }
             copy.addRow(row);
-        }
+        });
     }
     transaction.commit();
 }
