@@ -4,6 +4,7 @@
 #include "platform/WaitCursor.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +122,8 @@ std::chrono::milliseconds TableCopyTimeLimit(qint64 fileBytes) {
 
 OutsideTableCopy::OutsideTableCopy(const QString& source, TableFileKind kind, Scope scope,
                                    const QStringList& tables,
-                                   std::optional<std::chrono::milliseconds> timeLimit) {
+                                   std::optional<std::chrono::milliseconds> timeLimit,
+                                   const std::function<void()>& whileWaiting) {
     if (kind != TableFileKind::Access && kind != TableFileKind::Paradox) {
         Fail(source, QStringLiteral("it is neither an Access database nor a Paradox table"));
     }
@@ -163,7 +165,19 @@ OutsideTableCopy::OutsideTableCopy(const QString& source, TableFileKind kind, Sc
     }
     const std::chrono::milliseconds limit =
         timeLimit.value_or(TableCopyTimeLimit(QFileInfo(source).size()));
-    if (!child.waitForFinished(static_cast<int>(limit.count()))) {
+    const QDeadlineTimer deadline(limit);
+    bool finished = false;
+    for (;;) {
+        finished = child.waitForFinished(static_cast<int>(
+            std::min<qint64>(kTableCopyWaitStep.count(), deadline.remainingTime())));
+        if (finished || child.state() != QProcess::Running || deadline.hasExpired()) {
+            break;
+        }
+        if (whileWaiting) {
+            whileWaiting();
+        }
+    }
+    if (!finished) {
         child.kill();
         child.waitForFinished();
         Fail(source, QStringLiteral("reading it took longer than %1 seconds")
