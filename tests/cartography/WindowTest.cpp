@@ -77,6 +77,13 @@ QRect ChangedBox(const QImage& image, const QImage& picture, QPointF around, int
     return box;
 }
 
+// Moves the pointer over `pixel` of `map`. Qt passes over a move to where the pointer already is,
+// as an earlier test may have left it; the step from the next pixel is a move whatever came before.
+void PointAt(QWidget* map, QPoint pixel) {
+    QTest::mouseMove(map, pixel + QPoint(1, 0));
+    QTest::mouseMove(map, pixel);
+}
+
 class WindowTest : public maps_test::MapTest {
 protected:
     void SetUp() override {
@@ -502,7 +509,7 @@ TEST_F(WindowTest, TheReadoutPanelsShowTheirLongestTextsWhole) {
     const auto ref = ReferenceOf(window->session().map, window->canvas().size());
     ASSERT_NE(ref, nullptr);
     const QPointF at = ref->pixel(45.5, 10.25);
-    QTest::mouseMove(window->Map, QPoint(static_cast<int>(at.x()), static_cast<int>(at.y())));
+    PointAt(window->Map, QPoint(static_cast<int>(at.x()), static_cast<int>(at.y())));
     const QString reference = window->Panels[2]->text();
     ASSERT_TRUE(reference.startsWith(QLatin1String(" 32T "))) << reference.toStdString();
     for (const QLabel* panel : window->Panels) {
@@ -536,7 +543,7 @@ TEST_F(WindowTest, ClicksAddAndRemoveRecordsAndClosingWritesTheSettings) {
     const QPointF at = ref->pixel(45.5, 10.25);
     const QPoint pixel(static_cast<int>(at.x()), static_cast<int>(at.y()));
 
-    QTest::mouseMove(window->Map, pixel);
+    PointAt(window->Map, pixel);
     const QString lat = window->Panels[0]->text();
     ASSERT_TRUE(lat.startsWith(QLatin1String("lat=")));
     EXPECT_NEAR(lat.mid(4).toDouble(), 45.5, 0.4);
