@@ -1,4 +1,4 @@
-#include "../support/MenuKeys.h"
+#include "../support/MenuChoice.h"
 #include "MainWindowFixture.h"
 #include "app/RecordTableModel.h"
 
@@ -12,7 +12,7 @@ namespace {
 using platform::Answer;
 using testing_support::AnswerWith;
 using testing_support::ChooseFile;
-using testing_support::ChooseWithKeys;
+using testing_support::ChooseFromMenus;
 using testing_support::SaveAs;
 using testing_support::ScriptedPrompter;
 
@@ -106,9 +106,9 @@ TEST_F(CommandBarTest, ASaveWithNothingToWriteSaysSoAndKeepsTheFileName) {
     prompter.expect(AnswerWith(Answer::Ok));
     QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     prompter.expect(AnswerWith(Answer::Ok));
-    ChooseWithKeys(*form_, {fileMenu, form_->MnuEnrSous});
+    ChooseFromMenus(*form_, {fileMenu, form_->MnuEnrSous});
     prompter.expect(AnswerWith(Answer::Ok));
-    ChooseWithKeys(*form_, {fileMenu, form_->MnuGrouper});
+    ChooseFromMenus(*form_, {fileMenu, form_->MnuGrouper});
     ASSERT_EQ(prompter.messages().size(), 3U);
     for (const auto& message : prompter.messages()) {
         EXPECT_EQ(message.text, platform::ResText(511));
@@ -130,7 +130,7 @@ TEST_F(CommandBarTest, ASaveAsThatWritesNothingKeepsTheCurrentFile) {
     const QString unwritable = path("blocker/bees.deg"); // its folder is a plain file
     prompter.expect(SaveAs(unwritable));
     prompter.expect(AnswerWith(Answer::Ok)); // the writer tells why
-    ChooseWithKeys(*form_, {form_->mnuFichier->menuAction(), form_->MnuEnrSous});
+    ChooseFromMenus(*form_, {form_->mnuFichier->menuAction(), form_->MnuEnrSous});
     EXPECT_EQ(prompter.messages().size(), 1U);
     EXPECT_EQ(document::Document().CurrentFile, file);
     EXPECT_EQ(form_->windowTitle(), "DOVazov - " + file);

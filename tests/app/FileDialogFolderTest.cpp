@@ -1,4 +1,4 @@
-#include "../support/MenuKeys.h"
+#include "../support/MenuChoice.h"
 #include "../support/ScopedEnv.h"
 #include "MainWindowFixture.h"
 #include "platform/DialogFolders.h"
@@ -150,8 +150,8 @@ TEST_F(FileDialogFolderTest, TheFirstDialogsOpenInTheDocumentsThenWhereTheUserWe
     const QString survey = CopyFixture(QStringLiteral("current.deg"), QStringLiteral("sub/a.deg"));
 
     const auto merge = [this] {
-        testing_support::ChooseWithKeys(*form_,
-                                        {form_->mnuFichier->menuAction(), form_->MnuFusionner});
+        testing_support::ChooseFromMenus(*form_,
+                                         {form_->mnuFichier->menuAction(), form_->MnuFusionner});
     };
     const auto open = [this] { QTest::mouseClick(form_->cmd[0], Qt::LeftButton); };
     EXPECT_EQ(DialogFolder(merge, {}), documents);

@@ -1,6 +1,6 @@
 #include "../support/HangGuard.h"
 #include "../support/MainWindowWithFixture.h"
-#include "../support/MenuKeys.h"
+#include "../support/MenuChoice.h"
 #include "app/RecordTableModel.h"
 #include "platform/Windows1252.h"
 
@@ -16,7 +16,7 @@
 namespace {
 
 using testing_support::AnswerWith;
-using testing_support::ChooseWithKeys;
+using testing_support::ChooseFromMenus;
 using testing_support::FillOnScreen;
 using testing_support::HangGuard;
 using testing_support::ScriptedPrompter;
@@ -113,8 +113,8 @@ protected:
             }
             fill(box);
         });
-        ChooseWithKeys(*form_, {form_->MnuEdition->menuAction(), form_->MnuRemplir->menuAction(),
-                                form_->MnuRemplirTexte});
+        ChooseFromMenus(*form_, {form_->MnuEdition->menuAction(), form_->MnuRemplir->menuAction(),
+                                 form_->MnuRemplirTexte});
         EXPECT_TRUE(user.done);
     }
 };

@@ -1,5 +1,5 @@
 #include "../support/HangGuard.h"
-#include "../support/MenuKeys.h"
+#include "../support/MenuChoice.h"
 #include "MainWindowFixture.h"
 #include "app/RecordTableModel.h"
 #include "app/Selection.h"
@@ -324,8 +324,8 @@ TEST_F(GridTest, EverySelectionFollowsTheOrderTheSortBoxShows) {
                 selection->reject();
             }
         });
-        testing_support::ChooseWithKeys(*form_,
-                                        {form_->MnuEdition->menuAction(), form_->MnuSelection});
+        testing_support::ChooseFromMenus(*form_,
+                                         {form_->MnuEdition->menuAction(), form_->MnuSelection});
         EXPECT_TRUE(user.done);
     };
     select(QStringLiteral("Sex = 'M'"));

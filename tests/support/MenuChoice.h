@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -17,22 +18,19 @@ inline Qt::Key UnderlinedKey(const QAction& item) {
     return mnemonic.isEmpty() ? Qt::Key_unknown : mnemonic[0].key();
 }
 
-// Chooses a menu command as a user does from the keyboard: Alt with the underlined letter of the
-// menu bar's menu (`path`'s first item), then the underlined letter of each item down to the last.
-// Where items of a menu share a letter, it is pressed until the wanted item is the current one,
-// and Enter chooses it. The window is shown and made active first: its menu bar only takes Alt
-// keys then. A command that asks a question returns once the question is answered.
-inline void ChooseWithKeys(QMainWindow& window, const std::vector<QAction*>& path) {
+// Chooses a menu command as a user does: a click on the menu bar's menu (`path`'s first item),
+// then the underlined letter of each item down to the last. Where items of a menu share a letter,
+// it is pressed until the wanted item is the current one, and Enter chooses it. A command that
+// asks a question returns once the question is answered.
+inline void ChooseFromMenus(QMainWindow& window, const std::vector<QAction*>& path) {
     ASSERT_FALSE(path.empty());
     if (!window.isVisible()) {
         window.show();
     }
-    window.activateWindow();
-    // Activation may take a while on a busy machine; the wait ends once it is done.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
-    const Qt::Key menuKey = UnderlinedKey(*path.front());
-    ASSERT_NE(menuKey, Qt::Key_unknown) << path.front()->text().toStdString();
-    QTest::keyClick(&window, menuKey, Qt::AltModifier);
+    QMenuBar* bar = window.menuBar();
+    const QRect title = bar->actionGeometry(path.front());
+    ASSERT_TRUE(title.isValid()) << path.front()->text().toStdString() << " is not on the menu bar";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
     for (std::size_t i = 1; i < path.size(); ++i) {
         QAction* item = path[i];
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
