@@ -28,6 +28,7 @@ QString OpenFilter() {
            QStringLiteral("|*");
 }
 const QString kSaveFilter = QStringLiteral("Distribution files (*.deg)|*.deg");
+const QString kGroupFilter = QStringLiteral("Fichiers distribution (*.deg)|*.deg");
 
 constexpr int kStringCannotSave = 511;
 
@@ -175,6 +176,22 @@ bool SaveFileAs(FileHost& host) {
         return false;
     }
     host.setCaption(CaptionFor(document::Document().CurrentFile));
+    return true;
+}
+
+bool GroupAndSaveFile(FileHost& host) {
+    DocumentWork work;
+    if (ToldNothingToWrite()) {
+        return false;
+    }
+    platform::FileDialogRequest request;
+    request.filter = kGroupFilter;
+    request.confirmOverwrite = false; // document::GroupAndSave asks, with No preselected
+    const QString chosen = platform::CurrentPrompter().saveFile(request);
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    document::GroupAndSave(chosen, host.documentTexts());
     return true;
 }
 

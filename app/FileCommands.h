@@ -65,6 +65,11 @@ void SaveFile(FileHost& host);
 // true when the file was written, false when there was nothing to write, the dialog was cancelled
 // or the write failed.
 bool SaveFileAs(FileHost& host);
+// File > Group and save: a document without records is told (string 511) before any dialog and
+// nothing is written; otherwise the save dialog, which takes a name that does not exist yet, then
+// the grouped save (it asks before replacing a file). Returns true once a name was chosen: the
+// grouped save then orders the document's rows by period and position, which the grid must show.
+bool GroupAndSaveFile(FileHost& host);
 // File > New, through CreationNouveau asking for the number of lines.
 void NewFile(FileHost& host);
 // A recent-file item: the save question, then the file of recent entry `entry` (0 to 3) is

@@ -1068,14 +1068,7 @@ void Form1::MnuEnrSous_Click() {
 }
 
 void Form1::MnuGrouper_Click() {
-    DocumentWork work;
-    // A name that does not exist yet may be given; GroupAndSave asks before replacing a file.
-    platform::FileDialogRequest request;
-    request.filter = QStringLiteral("Fichiers distribution (*.deg)|*.deg");
-    request.confirmOverwrite = false;
-    const QString chosen = platform::CurrentPrompter().saveFile(request);
-    if (!chosen.isEmpty()) {
-        document::GroupAndSave(chosen, documentTexts());
+    if (GroupAndSaveFile(*this)) {
         RefreshGrid();
     }
 }

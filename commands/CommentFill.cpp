@@ -466,7 +466,9 @@ std::optional<FillResult> MnuRemplirCoo(int index, std::span<const std::int64_t>
 }
 
 std::optional<FillResult> MnuRemplirTexte(std::span<const std::int64_t> selected) {
-    const QString typed = platform::InputBox(platform::ResText(602));
+    // The box on screen refuses what the file cannot hold as it is typed; a text given back
+    // whole otherwise is refused here.
+    const QString typed = platform::FileTextInputBox(platform::ResText(602));
     if (typed.isEmpty() || platform::RefusedForFile(typed)) {
         return std::nullopt;
     }

@@ -1,6 +1,8 @@
 #include "exchange/GarminOptionsDialog.h"
 
 #include "exchange/GarminOptionsSample.h"
+#include "platform/IniCodec.h"
+#include "platform/widgets/FileTextBoxes.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -67,6 +69,10 @@ frmGarminOptions::frmGarminOptions(QStringList columns, std::vector<QStringList>
         lblAltitude_[i] = new QLabel(QLatin1String(altitudeLabels[i]), this);
     }
     txtDate_->setInputMask(QStringLiteral("9999/99/99;_"));
+    // The fixed altitude is written into each imported record's free field, as typed, and kept in
+    // the settings file, whose values hold no more than kMaxIniValueLength characters.
+    platform::KeepFileText(*txtAltitude_);
+    txtAltitude_->setMaxLength(static_cast<int>(platform::kMaxIniValueLength));
 
     auto* periodRow = new QHBoxLayout;
     periodRow->addWidget(new QLabel(QStringLiteral("Period :"), this));

@@ -55,6 +55,10 @@ Prompter& CurrentPrompter() {
     return installed != nullptr ? *installed : *OnScreen();
 }
 
+Prompter& OnScreenPrompter() {
+    return *OnScreen();
+}
+
 void SetOnScreenPrompter(Prompter* prompter) {
     OnScreen() = prompter != nullptr ? prompter : &Headless();
 }
@@ -74,6 +78,10 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, int defaultButton
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     return CurrentPrompter().input(prompt, title, defaultText);
+}
+
+QString FileTextInputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    return CurrentPrompter().fileTextInput(prompt, title, defaultText);
 }
 
 void Beep() {

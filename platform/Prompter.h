@@ -33,6 +33,12 @@ public:
     // The text typed; empty when the user cancelled (as the old input box did).
     virtual QString input(const QString& prompt, const QString& title,
                           const QString& defaultText) = 0;
+    // An input box whose text goes into the document: on screen it refuses, as the document's
+    // boxes do, a character the file cannot hold. A prompter without such a box asks as input().
+    virtual QString fileTextInput(const QString& prompt, const QString& title,
+                                  const QString& defaultText) {
+        return input(prompt, title, defaultText);
+    }
     // The path chosen; empty when the user cancelled.
     virtual QString openFile(const FileDialogRequest& request) = 0;
     virtual QString saveFile(const FileDialogRequest& request) = 0;
@@ -41,6 +47,8 @@ public:
 
 // The prompter in use: the on-screen one unless a test installed its own.
 Prompter& CurrentPrompter();
+// The on-screen prompter, whether or not a test installed its own.
+Prompter& OnScreenPrompter();
 // Installs `prompter` (not owned); nullptr restores the on-screen one.
 void SetPrompter(Prompter* prompter);
 // The prompter a test installed, or nullptr for the on-screen one.
@@ -54,6 +62,9 @@ void SetOnScreenPrompter(Prompter* prompter);
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               int defaultButton = 1, const QString& title = {});
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+// The input box of a text that goes into the document (Prompter::fileTextInput).
+QString FileTextInputBox(const QString& prompt, const QString& title = {},
+                         const QString& defaultText = {});
 void Beep();
 // The beep of a finished command or a refusal, which the Silence setting turns off.
 void BeepUnlessSilent();

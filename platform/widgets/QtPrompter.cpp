@@ -113,12 +113,26 @@ Answer QtPrompter::message(const MessageRequest& request) {
 }
 
 QString QtPrompter::input(const QString& prompt, const QString& title, const QString& defaultText) {
+    return ask(prompt, title, defaultText, false);
+}
+
+QString QtPrompter::fileTextInput(const QString& prompt, const QString& title,
+                                  const QString& defaultText) {
+    return ask(prompt, title, defaultText, true);
+}
+
+QString QtPrompter::ask(const QString& prompt, const QString& title, const QString& defaultText,
+                        bool fileText) {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(TitleOr(title));
     dialog.setLabelText(DisplayText(prompt));
     dialog.setInputMode(QInputDialog::TextInput);
     if (auto* box = dialog.findChild<QLineEdit*>()) {
-        TakeWholeText(*box);
+        if (fileText) {
+            KeepFileText(*box);
+        } else {
+            TakeWholeText(*box);
+        }
     }
     dialog.setTextValue(defaultText);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();

@@ -10,11 +10,16 @@ class QtPrompter final : public Prompter {
 public:
     Answer message(const MessageRequest& request) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString fileTextInput(const QString& prompt, const QString& title,
+                          const QString& defaultText) override;
     QString openFile(const FileDialogRequest& request) override;
     QString saveFile(const FileDialogRequest& request) override;
     void beep() override;
 
 private:
+    // The input dialog; `fileText` makes its box refuse what the document's file cannot hold.
+    static QString ask(const QString& prompt, const QString& title, const QString& defaultText,
+                       bool fileText);
     // Keeps the folder of a chosen file: the next dialog without a folder of its own opens there.
     QString remember(const QString& chosen);
 

@@ -1,3 +1,4 @@
+#include "../support/MenuChoice.h"
 #include "MainWindowFixture.h"
 #include "app/RecordTableModel.h"
 
@@ -11,6 +12,7 @@ namespace {
 using platform::Answer;
 using testing_support::AnswerWith;
 using testing_support::ChooseFile;
+using testing_support::ChooseFromMenus;
 using testing_support::SaveAs;
 using testing_support::ScriptedPrompter;
 
@@ -89,8 +91,8 @@ TEST_F(CommandBarTest, EveryButtonIsEnabledExactlyWhenItsMenuCommandIs) {
     EXPECT_FALSE(form_->cmd[5]->isEnabled());
 }
 
-// A document whose rows were all deleted: Save and Save As say that nothing can be written, ask
-// for no name, and the document keeps its file.
+// A document whose rows were all deleted: Save, Save As and Group and save say that nothing can
+// be written, ask for no name, and the document keeps its file.
 TEST_F(CommandBarTest, ASaveWithNothingToWriteSaysSoAndKeepsTheFileName) {
     ScriptedPrompter prompter;
     const QString file = OpenFixture();
@@ -100,11 +102,14 @@ TEST_F(CommandBarTest, ASaveWithNothingToWriteSaysSoAndKeepsTheFileName) {
     form_->RefreshGrid();
     document::Document().FileModified = -1;
 
+    QAction* fileMenu = form_->mnuFichier->menuAction();
     prompter.expect(AnswerWith(Answer::Ok));
     QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     prompter.expect(AnswerWith(Answer::Ok));
-    form_->MnuEnrSous->trigger(); // Save As
-    ASSERT_EQ(prompter.messages().size(), 2U);
+    ChooseFromMenus(*form_, {fileMenu, form_->MnuEnrSous});
+    prompter.expect(AnswerWith(Answer::Ok));
+    ChooseFromMenus(*form_, {fileMenu, form_->MnuGrouper});
+    ASSERT_EQ(prompter.messages().size(), 3U);
     for (const auto& message : prompter.messages()) {
         EXPECT_EQ(message.text, platform::ResText(511));
     }
@@ -112,6 +117,7 @@ TEST_F(CommandBarTest, ASaveWithNothingToWriteSaysSoAndKeepsTheFileName) {
     EXPECT_EQ(document::Document().CurrentFile, file);
     EXPECT_EQ(form_->windowTitle(), "DOVazov - " + file);
     EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(QDir(path({})).entryList(QDir::Files), QStringList({QStringLiteral("bees.deg")}));
 }
 
 // Save As to a place where nothing can be written: the writer says why, and the document keeps
@@ -124,7 +130,7 @@ TEST_F(CommandBarTest, ASaveAsThatWritesNothingKeepsTheCurrentFile) {
     const QString unwritable = path("blocker/bees.deg"); // its folder is a plain file
     prompter.expect(SaveAs(unwritable));
     prompter.expect(AnswerWith(Answer::Ok)); // the writer tells why
-    form_->MnuEnrSous->trigger();
+    ChooseFromMenus(*form_, {form_->mnuFichier->menuAction(), form_->MnuEnrSous});
     EXPECT_EQ(prompter.messages().size(), 1U);
     EXPECT_EQ(document::Document().CurrentFile, file);
     EXPECT_EQ(form_->windowTitle(), "DOVazov - " + file);

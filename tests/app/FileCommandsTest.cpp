@@ -1,5 +1,6 @@
 #include "app/FileCommands.h"
 
+#include "../support/MenuChoice.h"
 #include "MainWindowFixture.h"
 #include "app/MainSettings.h"
 #include "app/RecordTableModel.h"
@@ -9,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
+#include <QTest>
 
 namespace {
 
@@ -100,7 +103,7 @@ const Discarding kDiscarding[] = {
          EXPECT_TRUE(form.isVisible());
      }},
     {"New", true, [](app::Form1& form) { form.MnuNouveau_Click(); }},
-    {"Open", false, [](app::Form1& form) { form.MnuOuvrir_Click(); }},
+    {"Open", false, [](app::Form1& form) { QTest::mouseClick(form.cmd[0], Qt::LeftButton); }},
     {"recent file", false, [](app::Form1& form) { form.MnuLastFile_Click(1); }},
 };
 
@@ -219,7 +222,7 @@ TEST_F(FileCommandsTest, OpenAnsweredNoThenCancelledKeepsTheChangedDocument) {
     ChangeTitle();
     prompter_->expect(AnswerWith(Answer::No));
     prompter_->expect(ChooseFile(""));
-    form_->MnuOuvrir_Click();
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
     EXPECT_EQ(document::Document().FileModified, -1);
     EXPECT_EQ(document::Document().CurrentFile, file_);
     EXPECT_EQ(Rows(), 5);
@@ -229,7 +232,7 @@ TEST_F(FileCommandsTest, OpenReadsTheFileRemembersItsFolderAndHidesTheSelectionL
     const QString other = CopyFixture("nofields.deg", "sub/other.deg");
     form_->lbl1->show();
     prompter_->expect(ChooseFile(other));
-    form_->MnuOuvrir_Click();
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
 
     EXPECT_TRUE(prompter_->fileDialogs().back().filter.startsWith("Distribution (*.deg)|*.deg|"));
     EXPECT_EQ(document::Document().CurrentFile, other);
@@ -239,15 +242,15 @@ TEST_F(FileCommandsTest, OpenReadsTheFileRemembersItsFolderAndHidesTheSelectionL
     EXPECT_FALSE(form_->lbl1->isVisible());
     // The next Open starts in that folder.
     prompter_->expect(ChooseFile(""));
-    form_->MnuOuvrir_Click();
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
     EXPECT_EQ(prompter_->fileDialogs().back().folder, path("sub") + "/");
 }
 
 TEST_F(FileCommandsTest, FailedOpenLeavesFileCaptionAndDocumentAsTheyWere) {
     const QString caption = form_->windowTitle();
     prompter_->expect(ChooseFile(path("gone.deg")));
-    prompter_->expect(AnswerWith(Answer::Ok)); // File not found
-    form_->MnuOuvrir_Click();
+    prompter_->expect(AnswerWith(Answer::Ok));        // File not found
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
     EXPECT_EQ(prompter_->messages().back().text, "File not found\r\r" + path("gone.deg"));
     EXPECT_EQ(document::Document().CurrentFile, file_);
     EXPECT_EQ(form_->windowTitle(), caption);
@@ -284,7 +287,7 @@ TEST_F(FileCommandsTest, SaveOfADocumentWithoutAFileGoesThroughSaveAs) {
 TEST_F(FileCommandsTest, SaveAsNamesTheDocumentAndLeavesTheRecentFiles) {
     const auto recent = platform::Settings().LastFiles;
     prompter_->expect(SaveAs(path("copy.deg")));
-    form_->MnuEnrSous_Click();
+    testing_support::ChooseFromMenus(*form_, {form_->mnuFichier->menuAction(), form_->MnuEnrSous});
     EXPECT_EQ(prompter_->fileDialogs().back().filter, "Distribution files (*.deg)|*.deg");
     EXPECT_EQ(prompter_->fileDialogs().back().fileName, file_);
     EXPECT_TRUE(QFile::exists(path("copy.deg")));
@@ -309,19 +312,20 @@ QStringList Listed(const QString& filter, const QString& folder) {
 // Save As adds no extension; Open and Merge still offer the file saved under a bare name.
 TEST_F(FileCommandsTest, ADocumentSavedWithoutAnExtensionIsOfferedByOpenAndMerge) {
     const QString bare = path(QStringLiteral("Fagne été 2024"));
+    QAction* fileMenu = form_->mnuFichier->menuAction();
     prompter_->expect(SaveAs(bare));
-    form_->MnuEnrSous->trigger();
+    testing_support::ChooseFromMenus(*form_, {fileMenu, form_->MnuEnrSous});
     ASSERT_TRUE(QFile::exists(bare));
 
     prompter_->expect(ChooseFile(bare));
-    form_->MnuOuvrir->trigger();
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
     EXPECT_TRUE(
         Listed(prompter_->fileDialogs().back().filter, path({})).contains("Fagne été 2024"));
     EXPECT_EQ(document::Document().CurrentFile, bare);
     EXPECT_EQ(Rows(), 5);
 
     prompter_->expect(ChooseFile(bare));
-    form_->MnuFusionner->trigger();
+    testing_support::ChooseFromMenus(*form_, {fileMenu, form_->MnuFusionner});
     EXPECT_TRUE(
         Listed(prompter_->fileDialogs().back().filter, path({})).contains("Fagne été 2024"));
     EXPECT_EQ(Rows(), 10);
@@ -331,7 +335,8 @@ TEST_F(FileCommandsTest, MergeKeepsTheFileAndMarksTheDocument) {
     const QString second = CopyFixture("current.deg", "second.deg");
     ChangeTitle(); // no save question before a merge
     prompter_->expect(ChooseFile(second));
-    form_->MnuFusionner_Click();
+    testing_support::ChooseFromMenus(*form_,
+                                     {form_->mnuFichier->menuAction(), form_->MnuFusionner});
     EXPECT_EQ(Rows(), 10);
     EXPECT_EQ(document::Document().CurrentFile, file_);
     EXPECT_EQ(document::Document().FileModified, -1);

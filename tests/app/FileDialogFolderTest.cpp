@@ -1,3 +1,4 @@
+#include "../support/MenuChoice.h"
 #include "../support/ScopedEnv.h"
 #include "MainWindowFixture.h"
 #include "platform/DialogFolders.h"
@@ -6,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -147,12 +149,17 @@ TEST_F(FileDialogFolderTest, TheFirstDialogsOpenInTheDocumentsThenWhereTheUserWe
     form_->ActiveMenus();
     const QString survey = CopyFixture(QStringLiteral("current.deg"), QStringLiteral("sub/a.deg"));
 
-    EXPECT_EQ(DialogFolder([this] { form_->MnuFusionner->trigger(); }, {}), documents);
-    EXPECT_EQ(DialogFolder([this] { form_->MnuOuvrir->trigger(); }, survey), documents);
+    const auto merge = [this] {
+        testing_support::ChooseFromMenus(*form_,
+                                         {form_->mnuFichier->menuAction(), form_->MnuFusionner});
+    };
+    const auto open = [this] { QTest::mouseClick(form_->cmd[0], Qt::LeftButton); };
+    EXPECT_EQ(DialogFolder(merge, {}), documents);
+    EXPECT_EQ(DialogFolder(open, survey), documents);
     ASSERT_EQ(document::Document().CurrentFile, survey);
     // Open remembers its folder, as before; the other dialogs follow the user there too.
-    EXPECT_EQ(DialogFolder([this] { form_->MnuOuvrir->trigger(); }, {}), path("sub"));
-    EXPECT_EQ(DialogFolder([this] { form_->MnuFusionner->trigger(); }, {}), path("sub"));
+    EXPECT_EQ(DialogFolder(open, {}), path("sub"));
+    EXPECT_EQ(DialogFolder(merge, {}), path("sub"));
 }
 
 } // namespace

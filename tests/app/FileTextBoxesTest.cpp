@@ -1,4 +1,6 @@
+#include "../support/HangGuard.h"
 #include "../support/MainWindowWithFixture.h"
+#include "../support/MenuChoice.h"
 #include "app/RecordTableModel.h"
 #include "platform/Windows1252.h"
 
@@ -6,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -13,6 +16,9 @@
 namespace {
 
 using testing_support::AnswerWith;
+using testing_support::ChooseFromMenus;
+using testing_support::FillOnScreen;
+using testing_support::HangGuard;
 using testing_support::ScriptedPrompter;
 
 constexpr int kCommentColumn = 9;
@@ -92,6 +98,25 @@ protected:
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     }
+
+    // Every row selected, then Edit > Insert in free field > text, whose input box `fill` fills in
+    // and closes.
+    void InsertText(const std::function<void(QLineEdit*)>& fill) {
+        form_->TDBGrid1->setFocus();
+        QTest::keyClick(form_->TDBGrid1, Qt::Key_A, Qt::ControlModifier);
+        const app_test::WhenModal user([&fill](QWidget* dialog) {
+            auto* box = dialog->findChild<QLineEdit*>();
+            if (box == nullptr) {
+                ADD_FAILURE() << "no input box";
+                dialog->close();
+                return;
+            }
+            fill(box);
+        });
+        ChooseFromMenus(*form_, {form_->MnuEdition->menuAction(), form_->MnuRemplir->menuAction(),
+                                 form_->MnuRemplirTexte});
+        EXPECT_TRUE(user.done);
+    }
 };
 
 // Typed or pasted, a character the file cannot hold is refused with a message that names it; the
@@ -153,23 +178,43 @@ TEST_F(FileTextBoxesTest, ALongPastedTextIsKeptWhole) {
 // The text to insert in the free fields comes from an input box, which takes it whole too.
 TEST_F(FileTextBoxesTest, ALongTextPastedIntoTheInputBoxIsInsertedWhole) {
     const QString text = QString::fromUtf8("Prairie fauchée, ").repeated(2400); // 40,800
-    bool pasted = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        auto* box = dialog != nullptr ? dialog->findChild<QLineEdit*>() : nullptr;
-        if (box == nullptr) {
-            ADD_FAILURE() << "no input box";
-            return;
-        }
+    const HangGuard guard("the input box of the text to insert");
+    InsertText([&text](QLineEdit* box) {
         Paste(box, text);
-        pasted = true;
         QTest::keyClick(box, Qt::Key_Return);
     });
-    form_->TDBGrid1->selectAll();
-    form_->MnuRemplirTexte->trigger();
-    EXPECT_TRUE(pasted);
-    form_->MnuEnregistrer_Click();
+    QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     EXPECT_TRUE(SavedLine(6).endsWith(text)) << SavedLine(6).size();
+}
+
+// That input box refuses, as it is typed or pasted, a character the file cannot hold, naming it,
+// as the document's other boxes do; the rest of the text stays and is inserted.
+TEST_F(FileTextBoxesTest, TheInputBoxOfTheTextToInsertRefusesACharacterTheFileCannotHold) {
+    platform::SetLangue(platform::kEnglish);
+    ScriptedPrompter prompter;
+    const HangGuard guard("the input box of the text to insert");
+    prompter.expect(FillOnScreen());
+    prompter.expect(AnswerWith(platform::Answer::Ok)); // the typed Ł
+    prompter.expect(AnswerWith(platform::Answer::Ok)); // the pasted 東
+    QString shown;
+    InsertText([&](QLineEdit* box) {
+        Type(box, QString::fromUtf8("aŁ"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.messages().size() == 1; }, 60000));
+        Paste(box, QString::fromUtf8("x東y"));
+        Type(box, QString::fromUtf8("éb"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.messages().size() == 2; }, 60000));
+        shown = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(shown, QString::fromUtf8("aéb"));
+    ASSERT_EQ(prompter.messages().size(), 2U);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8("\"Ł\" (U+0141)")))
+        << prompter.messages()[0].text.toStdString();
+    EXPECT_TRUE(prompter.messages()[1].text.contains(QString::fromUtf8("\"東\" (U+6771)")))
+        << prompter.messages()[1].text.toStdString();
+    QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
+    EXPECT_TRUE(SavedLine(6).endsWith(QString::fromUtf8("aéb"))) << SavedLine(6).toStdString();
+    platform::SetLangue(platform::kFrench);
 }
 
 // A text that came in otherwise (a table imported with such letters) is confirmed in the file's

@@ -1,3 +1,5 @@
+#include "../support/HangGuard.h"
+#include "../support/MenuChoice.h"
 #include "MainWindowFixture.h"
 #include "app/RecordTableModel.h"
 #include "app/Selection.h"
@@ -19,6 +21,7 @@
 
 namespace {
 
+using testing_support::HangGuard;
 using testing_support::ScriptedPrompter;
 
 class GridTest : public app_test::MainWindowTest {
@@ -296,10 +299,18 @@ TEST_F(GridTest, EverySelectionFollowsTheOrderTheSortBoxShows) {
     EXPECT_EQ(dates(), QStringList({"2010/07/07", "2008/08/08", "2005/06/01", "2003/01/01",
                                     "2001/01/01", "1999/05/01"}));
 
+    // Edit > Advanced selection, filled in and confirmed. A question it asks fails the test
+    // rather than waiting for an answer, and a dialog left open ends the program with a message.
     const auto select = [this](const QString& condition) {
+        ScriptedPrompter prompter;
+        const HangGuard guard("the advanced selection of " + condition.toStdString());
         const app_test::WhenModal user([condition](QWidget* dialog) {
             auto* selection = qobject_cast<app::Selection*>(dialog);
-            ASSERT_NE(selection, nullptr);
+            if (selection == nullptr) {
+                ADD_FAILURE() << "another dialog: " << dialog->metaObject()->className();
+                dialog->close();
+                return;
+            }
             selection->TxtSelect->clear();
             if (condition.isEmpty()) {
                 QTest::mouseClick(selection->OptSelect[0], Qt::LeftButton, Qt::NoModifier,
@@ -308,8 +319,13 @@ TEST_F(GridTest, EverySelectionFollowsTheOrderTheSortBoxShows) {
                 QTest::keyClicks(selection->TxtSelect, condition);
             }
             QTest::mouseClick(selection->CmdSelect[0], Qt::LeftButton);
+            if (selection->isVisible()) {
+                ADD_FAILURE() << "the selection was refused";
+                selection->reject();
+            }
         });
-        form_->MnuSelection->trigger();
+        testing_support::ChooseFromMenus(*form_,
+                                         {form_->MnuEdition->menuAction(), form_->MnuSelection});
         EXPECT_TRUE(user.done);
     };
     select(QStringLiteral("Sex = 'M'"));

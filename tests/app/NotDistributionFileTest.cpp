@@ -1,8 +1,11 @@
+#include "../support/MenuChoice.h"
 #include "MainWindowFixture.h"
 #include "app/RecordTableModel.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -21,7 +24,7 @@ protected:
         survey_ = path(QStringLiteral("survey.deg"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(DOVAZOV_FIXTURES "/windows/survey.deg"), survey_));
         prompter_->expect(ChooseFile(survey_));
-        form_->MnuOuvrir->trigger();
+        QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
         ASSERT_EQ(document::Document().CurrentFile, survey_);
     }
     void TearDown() override {
@@ -70,7 +73,7 @@ TEST_F(NotDistributionFileTest, OpenAndMergeRefuseItAndSaveStillWritesTheSurvey)
             SCOPED_TRACE(c.name.toStdString() + " " + command->text().toStdString());
             prompter_->expect(ChooseFile(file));
             prompter_->expect(AnswerWith(Answer::Ok));
-            command->trigger();
+            testing_support::ChooseFromMenus(*form_, {form_->mnuFichier->menuAction(), command});
             ASSERT_FALSE(prompter_->messages().empty());
             EXPECT_EQ(prompter_->messages().back().text,
                       QStringLiteral("This file is not a valid distribution file!\r\r") + c.line);
@@ -85,10 +88,10 @@ TEST_F(NotDistributionFileTest, OpenAndMergeRefuseItAndSaveStillWritesTheSurvey)
     }
 
     form_->BoxTitre->setText(QStringLiteral("Relevés revus"));
-    form_->MnuEnregistrer->trigger();
+    QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     EXPECT_EQ(FileBytes(path(QStringLiteral("notes.deg"))), cases[0].bytes);
     prompter_->expect(ChooseFile(survey_));
-    form_->MnuOuvrir->trigger();
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
     EXPECT_EQ(Rows(), rows);
     EXPECT_EQ(form_->BoxTitre->text(), QStringLiteral("Relevés revus"));
 }

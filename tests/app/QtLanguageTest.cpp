@@ -123,7 +123,8 @@ protected:
     void ExpectQtTextsIn(const Language& language) {
         SCOPED_TRACE(language.langue);
         document::Document().FileModified = 0;
-        const SeenTexts open = Probe([this] { form_->MnuOuvrir->trigger(); });
+        const auto chooseOpen = [this] { QTest::mouseClick(form_->cmd[0], Qt::LeftButton); };
+        const SeenTexts open = Probe(chooseOpen);
         EXPECT_EQ(open.buttons, language.fileDialog);
         EXPECT_EQ(open.lookIn, QString::fromUtf8(language.lookIn));
         EXPECT_EQ(open.fileName, QString::fromUtf8(language.fileName));
@@ -132,7 +133,7 @@ protected:
         EXPECT_EQ(Probe([this] { form_->MnuGrille->trigger(); }).buttons, language.colourDialog);
 
         document::Document().FileModified = -1;
-        EXPECT_EQ(Probe([this] { form_->MnuOuvrir->trigger(); }).buttons, language.saveQuestion);
+        EXPECT_EQ(Probe(chooseOpen).buttons, language.saveQuestion);
         document::Document().FileModified = 0;
     }
 };

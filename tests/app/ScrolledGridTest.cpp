@@ -73,7 +73,7 @@ TEST_F(ScrolledGridTest, CommandsThatLeaveFewerRowsComeBackAndShowTheRowsFromThe
          [this, other](ScriptedPrompter& prompter) {
              prompter.expect(AnswerWith(Answer::No));
              prompter.expect(ChooseFile(other));
-             form_->MnuOuvrir->trigger();
+             QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
          }},
         {"Delete of all rows but the first 5",
          [this](ScriptedPrompter& prompter) {

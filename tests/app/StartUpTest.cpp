@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <unistd.h>
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(StartUpTest, OpenOfAMissingFileWithoutADocumentStillEnablesTheMenus) {
     prompter.expect(testing_support::ChooseFile(path("gone.deg")));
     prompter.expect(AnswerWith(platform::Answer::Ok)); // File not found
 
-    form_->MnuOuvrir_Click();
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
 
     EXPECT_EQ(prompter.messages().back().text, "File not found\r\r" + path("gone.deg"));
     EXPECT_FALSE(document::Data1().bound());

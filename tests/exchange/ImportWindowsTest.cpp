@@ -1,11 +1,16 @@
+#include "../app/MainWindowFixture.h"
+#include "../support/HangGuard.h"
 #include "ImportFixture.h"
 #include "exchange/GarminImportWindow.h"
 #include "exchange/GarminOptionsDialog.h"
 #include "exchange/GarminOptionsSample.h"
 #include "exchange/ImportChooserWindow.h"
+#include "platform/IniCodec.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,12 +20,15 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
 using document::Record;
 using import_test::ImportTest;
+using testing_support::AnswerWith;
 using testing_support::ChooseFile;
+using testing_support::HangGuard;
 using testing_support::ScriptedPrompter;
 
 TEST(GarminOptionsSampleTest, SamplesCutFromTheExample) {
@@ -266,6 +274,58 @@ TEST_F(ImportWindowsTest, CheckedWaypointsWithoutAPositionAreNamedOnceImported) 
     EXPECT_TRUE(text.contains(QLatin1String("W010: no position"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("W008"))) << text.toStdString();
     EXPECT_EQ(text.count(QLatin1String("no position")), 1) << text.toStdString();
+}
+
+// The fixed altitude goes into the free field of every imported record: its box refuses, as it is
+// typed or pasted, a character the distribution file cannot hold, naming it, as the document's own
+// boxes do; it takes as long a text as the settings file keeps, and that text is kept whole.
+TEST_F(ImportWindowsTest, TheFixedAltitudeBoxKeepsWhatTheFileCanHoldAndAllOfIt) {
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok)); // the typed ż
+    const HangGuard guard("the waypoint import options");
+    exchange::frmImportGarmin window(WaypointFixture(), 0, {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString longTail(40000, QLatin1Char('5')); // beyond Qt's default limit of 32,767
+    QString shown;
+    const app_test::WhenModal user([&](QWidget* dialog) {
+        auto* options = qobject_cast<exchange::frmGarminOptions*>(dialog);
+        if (options == nullptr) {
+            ADD_FAILURE() << "not the options dialog: " << dialog->metaObject()->className();
+            dialog->close();
+            return;
+        }
+        QTest::mouseClick(options->optAltitude(1), Qt::LeftButton, {}, QPoint(4, 4));
+        QLineEdit* box = options->txtAltitude();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        for (const char32_t c : QString::fromUtf8("1ż2").toUcs4()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                            QString::fromUcs4(&c, 1));
+            QApplication::sendEvent(box, &press);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.messages().size() == 1; }, 60000));
+        QGuiApplication::clipboard()->setText(longTail);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        shown = box->text();
+        const QList<QPushButton*> buttons = options->findChildren<QPushButton*>();
+        const auto ok = std::find_if(buttons.begin(), buttons.end(), [](const QPushButton* b) {
+            return b->text() == QLatin1String("&Ok");
+        });
+        ASSERT_NE(ok, buttons.end());
+        QTest::mouseClick(*ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(window.cmdImportGarmin(2), Qt::LeftButton); // Options
+    EXPECT_TRUE(user.done);
+    const QString kept = QStringLiteral("12") + longTail.left(platform::kMaxIniValueLength - 2);
+    EXPECT_EQ(shown, kept);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8("\"ż\" (U+017C)")))
+        << prompter.messages()[0].text.toStdString();
+    const exchange::objGraminImport stored = exchange::LoadGarminImportSettings();
+    EXPECT_EQ(stored.AltitudeImport, 1);
+    EXPECT_EQ(stored.AltitudeFixed, kept);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "../support/HangGuard.h"
 #include "../support/MainWindowWithFixture.h"
 #include "GazetteerFixture.h"
 #include "editor/EditForm.h"
@@ -6,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -66,6 +68,53 @@ TEST_F(GazetteerFromEditorTest, TheEditorPreparesTheGazetteerItsSearchThenLists)
     QTest::mouseClick(form_->cmd[3], Qt::LeftButton); // the edit button
     EXPECT_TRUE(preparedUnseen);
     EXPECT_EQ(listed, 2); // Lyon and Lyons
+}
+
+// A place named with letters a distribution file cannot hold, taken over in the editor and saved:
+// the file holds their base letters, which the editor showed.
+TEST_F(GazetteerFromEditorTest, APlaceTakenOverIsSavedInTheLettersTheFileHolds) {
+    {
+        SQLite::Database db(path(QStringLiteral("gazetteer.sqlite")).toStdString(),
+                            SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO ZEBGazet_Decoding VALUES ('LUTORYZ', 'Lutoryż', 50.03333, 21.75, "
+                "'PL86', 'PPL', 'Poland', '')");
+    }
+    testing_support::ScriptedPrompter prompter;
+    const testing_support::HangGuard guard("the take-over of a place from the gazetteer");
+    QString freeText;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<editor::EditForm*>(QApplication::activeModalWidget());
+        if (editor == nullptr) {
+            ADD_FAILURE() << "the record editor did not open";
+            return;
+        }
+        // The gazetteer is prepared in the background once the editor shows.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return GazetteerWindow() != nullptr; }, 60000));
+        QTimer::singleShot(0, [&] {
+            gazetteer::frmGeoQuery* window = GazetteerWindow();
+            if (window == nullptr || !window->isVisible()) {
+                ADD_FAILURE() << "the gazetteer window did not show";
+                return;
+            }
+            QTest::keyClicks(window->txt, QStringLiteral("lutor"));
+            QTest::mouseClick(window->cmd[1], Qt::LeftButton);
+            EXPECT_EQ(window->ListView1->model()->rowCount(), 1);
+            QTest::keyClick(window->ListView1, Qt::Key_Return);
+        });
+        QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
+        freeText = editor->ChampLibre->toPlainText();
+        QTest::mouseClick(editor->ButOk, Qt::LeftButton); // Save
+        // The save may come a moment after the click; the wait ends with it.
+        EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->ButOk->isEnabled(); }, 60000));
+        editor->close();
+    });
+    QTest::mouseClick(form_->cmd[3], Qt::LeftButton); // the edit button
+    EXPECT_TRUE(freeText.startsWith(QStringLiteral("Lutoryz (PL86)"))) << freeText.toStdString();
+    QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
+    const QByteArray saved = FileBytes(file_);
+    EXPECT_TRUE(saved.contains("Lutoryz (PL86)")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("Lutory?"));
+    EXPECT_TRUE(prompter.messages().empty());
 }
 
 } // namespace

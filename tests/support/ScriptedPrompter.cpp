@@ -10,6 +10,9 @@ Reply AnswerWith(platform::Answer answer) {
 Reply TypeText(const QString& text) {
     return {Reply::Kind::Input, platform::Answer::Ok, text};
 }
+Reply FillOnScreen() {
+    return {Reply::Kind::Input, platform::Answer::Ok, {}, true};
+}
 Reply ChooseFile(const QString& path) {
     return {Reply::Kind::OpenFile, platform::Answer::Ok, path};
 }
@@ -46,9 +49,26 @@ platform::Answer ScriptedPrompter::message(const platform::MessageRequest& reque
 
 QString ScriptedPrompter::input(const QString& prompt, const QString& title,
                                 const QString& defaultText) {
+    return ask(prompt, title, defaultText, false);
+}
+
+QString ScriptedPrompter::fileTextInput(const QString& prompt, const QString& title,
+                                        const QString& defaultText) {
+    return ask(prompt, title, defaultText, true);
+}
+
+QString ScriptedPrompter::ask(const QString& prompt, const QString& title,
+                              const QString& defaultText, bool fileText) {
     inputPrompts_ << prompt;
     inputs_.push_back({prompt, title, defaultText});
-    return next(Reply::Kind::Input, prompt).text;
+    const Reply reply = next(Reply::Kind::Input, prompt);
+    if (!reply.onScreen) {
+        return reply.text;
+    }
+    // This prompter stays installed: what the box asks while it shows comes from the script.
+    platform::Prompter& onScreen = platform::OnScreenPrompter();
+    return fileText ? onScreen.fileTextInput(prompt, title, defaultText)
+                    : onScreen.input(prompt, title, defaultText);
 }
 
 QString ScriptedPrompter::openFile(const platform::FileDialogRequest& request) {

@@ -16,6 +16,7 @@ struct Reply {
     Kind kind;
     platform::Answer answer = platform::Answer::Ok; // for a message
     QString text;                                   // typed text or chosen path
+    bool onScreen = false; // an input box shown on screen, for the test to fill in as a user
 };
 
 // An input box as asked: its prompt, title and default answer.
@@ -28,6 +29,9 @@ struct InputRequest {
 
 Reply AnswerWith(platform::Answer answer);
 Reply TypeText(const QString& text);
+// The input box is shown on screen, as the program shows it; the test types into it and closes it
+// (from a timer or a modal-dialog helper) while the other prompts still come from the script.
+Reply FillOnScreen();
 Reply ChooseFile(const QString& path); // to an open-file dialog
 Reply SaveAs(const QString& path);     // to a save-file dialog
 
@@ -43,6 +47,8 @@ public:
 
     platform::Answer message(const platform::MessageRequest& request) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString fileTextInput(const QString& prompt, const QString& title,
+                          const QString& defaultText) override;
     QString openFile(const platform::FileDialogRequest& request) override;
     QString saveFile(const platform::FileDialogRequest& request) override;
     void beep() override { ++beeps_; }
@@ -56,6 +62,8 @@ public:
 
 private:
     Reply next(Reply::Kind kind, const QString& what);
+    QString ask(const QString& prompt, const QString& title, const QString& defaultText,
+                bool fileText);
 
     platform::Prompter* previous_; // restored when this one ends, so prompters can nest
     std::deque<Reply> replies_;
