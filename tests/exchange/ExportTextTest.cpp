@@ -99,9 +99,9 @@ TEST_F(ExportTextTest, PositionsKeepTheirFifthDecimal) {
     const QList<QByteArray> lines =
         Export(Shown("DOVAZOV"), FiveNumbersOnly(), 1, path("fifth.txt")).split('\n');
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[1], "1,-89.99999,+150.12345,00001,00001\r");
-    EXPECT_EQ(lines[2], "1,+89.99999,-179.99999,00001,00001\r");
-    EXPECT_EQ(lines[3], "1,+12.34567,+128.00001,00001,00001\r");
+    EXPECT_EQ(lines[1].toStdString(), "1,-89.99999,+150.12345,00001,00001\r");
+    EXPECT_EQ(lines[2].toStdString(), "1,+89.99999,-179.99999,00001,00001\r");
+    EXPECT_EQ(lines[3].toStdString(), "1,+12.34567,+128.00001,00001,00001\r");
 }
 
 // The Lambert 72 columns of a long export go through the batch conversions: each value must be
