@@ -96,6 +96,9 @@ TEST_F(EditFormTest, TypingABritishGridReferenceSavesItsPositionIntoTheWorkingTa
     EXPECT_LT(testref::GroundMetres(*row.LATITUDE - expected.lat, *row.LONGITUDE - expected.lon,
                                     expected.lat),
               2.0);
+    // Held as the file keeps it, to five decimals, so the exports agree with the file.
+    EXPECT_EQ(*row.LATITUDE, QString::number(*row.LATITUDE, 'f', 5).toDouble());
+    EXPECT_EQ(*row.LONGITUDE, QString::number(*row.LONGITUDE, 'f', 5).toDouble());
     // The grid shows the saved row, and the document is marked as changed.
     EXPECT_EQ(form_->model->data(form_->model->index(3, 7)).toString(),
               QStringLiteral("bng TQ 3080"));
@@ -124,7 +127,7 @@ TEST_F(EditFormTest, ParisGradesTypedInTheEditorKeepTheirPositionAtTheNextRecomp
     const document::Record typed = Stored(counter);
     EXPECT_EQ(typed.DATUM, QStringLiteral("NTF"));
     ASSERT_TRUE(typed.LATITUDE && typed.LONGITUDE);
-    // The row keeps the converted position; the file keeps its five decimals.
+    // The row keeps the converted position to the five decimals of the file.
     EXPECT_NEAR(*typed.LATITUDE, 45.0, 1e-7);
     EXPECT_NEAR(*typed.LONGITUDE, 3.0, 1e-7);
 
