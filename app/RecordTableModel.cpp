@@ -95,7 +95,13 @@ QString CellText(const QVariant& value) {
         return {};
     }
     if (value.typeId() == QMetaType::Float || value.typeId() == QMetaType::Double) {
-        return NumberText(value.toDouble());
+        // A position is held in double precision but shown as the single the grid has always
+        // shown.
+        const double number = value.toDouble();
+        const bool single =
+            std::isfinite(number) &&
+            std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max());
+        return NumberText(single ? static_cast<double>(static_cast<float>(number)) : number);
     }
     return value.toString();
 }

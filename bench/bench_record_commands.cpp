@@ -33,8 +33,8 @@ void FreshDocument() {
     document::CreateWorkDatabase(Folder().path());
     SQLite::Database& db = document::WorkDb();
     document::Record record;
-    record.LATITUDE = 50.5F;
-    record.LONGITUDE = 4.25F;
+    record.LATITUDE = 50.5;
+    record.LONGITUDE = 4.25;
     record.N1 = 3;
     record.N2 = 1;
     record.SEX = QStringLiteral("F");

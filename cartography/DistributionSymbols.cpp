@@ -37,8 +37,8 @@ std::string SymbolEnding(OleColor c, int mode) {
     return text;
 }
 
-bool NoPosition(float lat, float lon) {
-    return lat == 999.0F && lon == 999.0F;
+bool NoPosition(double lat, double lon) {
+    return lat == 999.0 && lon == 999.0;
 }
 
 } // namespace
@@ -158,7 +158,9 @@ void PlotDistri(CartoSession& session, MapCanvas& canvas, const maps::MapHost& h
             }
             float x = 0.0F;
             float y = 0.0F;
-            Project(session.projection, radian(*record.LATITUDE), radian(*record.LONGITUDE), x, y);
+            // The map is drawn in single precision.
+            Project(session.projection, radian(static_cast<float>(*record.LATITUDE)),
+                    radian(static_cast<float>(*record.LONGITUDE)), x, y);
             // The far side of an orthographic map has no place on the map or the page.
             if (IsHiddenPoint(x) || !std::isfinite(x) || !std::isfinite(y)) {
                 continue;

@@ -38,8 +38,8 @@ std::optional<ValueSeries> ValueGraphSeries(int field) {
     std::optional<std::int64_t> current;
     double count = 0;
     bool first = true;
-    float previousLat = 0.0F;
-    float previousLon = 0.0F;
+    double previousLat = 0.0;
+    double previousLon = 0.0;
     const auto emitPoint = [&] {
         if (current && *current > 0) {
             series.points.push_back({static_cast<int>(*current), count});
@@ -51,8 +51,8 @@ std::optional<ValueSeries> ValueGraphSeries(int field) {
             value = rows.getColumn(0).getInt64();
         }
         const bool hasPosition = !rows.getColumn(1).isNull() && !rows.getColumn(2).isNull();
-        const auto lat = static_cast<float>(rows.getColumn(1).getDouble());
-        const auto lon = static_cast<float>(rows.getColumn(2).getDouble());
+        const double lat = rows.getColumn(1).getDouble();
+        const double lon = rows.getColumn(2).getDouble();
         if (first) {
             current = value;
             count = 1;

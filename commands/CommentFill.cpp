@@ -202,11 +202,11 @@ FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlo
         } else {
             stream.emplace(db, selected, columns);
         }
-        const auto single = [](sqlite3_stmt* row, int column) -> std::optional<float> {
+        const auto position = [](sqlite3_stmt* row, int column) -> std::optional<double> {
             if (sqlite3_column_type(row, column) == SQLITE_NULL) {
                 return std::nullopt;
             }
-            return static_cast<float>(sqlite3_column_double(row, column));
+            return sqlite3_column_double(row, column);
         };
         const std::string jointBytes = joint.toStdString();
         const FreeFieldPrefix prefix;
@@ -224,7 +224,7 @@ FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlo
                 oldComments[rows.size()].assign(
                     document::ColumnText(row, kComment).value_or(std::string_view()));
                 counters.push_back(stream->counter());
-                rows.push_back({single(row, kLatitude), single(row, kLongitude),
+                rows.push_back({position(row, kLatitude), position(row, kLongitude),
                                 sqlite3_column_type(row, kDatum) != SQLITE_NULL});
             }
             if (rows.empty()) {
@@ -293,11 +293,11 @@ namespace {
 // The stored position of a row a fill writes: a position with neither axis at 0 nor the mark of
 // no position, and a datum when `needsDatum`.
 std::optional<LatLon> FilledPosition(const FillRow& row, bool needsDatum) {
-    if (!row.LATITUDE || !row.LONGITUDE || (needsDatum && !row.hasDatum) || *row.LATITUDE == 0.0F ||
-        *row.LONGITUDE == 0.0F || geodesy::IsInvalidCoord(*row.LATITUDE, *row.LONGITUDE)) {
+    if (!row.LATITUDE || !row.LONGITUDE || (needsDatum && !row.hasDatum) || *row.LATITUDE == 0.0 ||
+        *row.LONGITUDE == 0.0 || geodesy::IsInvalidCoord(*row.LATITUDE, *row.LONGITUDE)) {
         return std::nullopt;
     }
-    return LatLon{static_cast<double>(*row.LATITUDE), static_cast<double>(*row.LONGITUDE)};
+    return LatLon{*row.LATITUDE, *row.LONGITUDE};
 }
 
 // Whether a length in metres is written alike anywhere within a hair of `metres`: Single holds it
@@ -371,8 +371,7 @@ CommentBlockText ProjectedTexts(int index, QChar mark) {
                 continue;
             }
             const std::optional<QString> one =
-                PositionText(index, static_cast<double>(*rows[i].LATITUDE),
-                             static_cast<double>(*rows[i].LONGITUDE), mark);
+                PositionText(index, *rows[i].LATITUDE, *rows[i].LONGITUDE, mark);
             texts[i] = one ? std::optional<std::string>(one->toStdString()) : std::nullopt;
         }
     };

@@ -17,8 +17,8 @@ namespace commands {
 
 // What a fill reads of a row.
 struct FillRow {
-    std::optional<float> LATITUDE;
-    std::optional<float> LONGITUDE;
+    std::optional<double> LATITUDE;
+    std::optional<double> LONGITUDE;
     bool hasDatum = false; // DATUM is not Null
 };
 

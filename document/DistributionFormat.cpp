@@ -94,14 +94,14 @@ QString FixedFive(double value, QChar plusSign, int intDigits) {
 }
 
 // The position column: the formatted value, or the no-position marker when it does not fit.
-QString PositionColumn(std::optional<float> value, QChar plusSign, int intDigits, int width) {
+QString PositionColumn(std::optional<double> value, QChar plusSign, int intDigits, int width) {
     const QString marker = QStringLiteral("999").rightJustified(width, QLatin1Char(' '));
     if (!value || !std::isfinite(*value)) {
         return marker;
     }
     QString text;
     try {
-        text = FixedFive(static_cast<double>(*value), plusSign, intDigits);
+        text = FixedFive(*value, plusSign, intDigits);
     } catch (const common::AppError&) {
         return marker;
     }
@@ -242,11 +242,11 @@ QString PeriodColumn(std::optional<std::int16_t> period) {
     return QString::number(*period);
 }
 
-QString LatitudeColumn(std::optional<float> latitude) {
+QString LatitudeColumn(std::optional<double> latitude) {
     return PositionColumn(latitude, QLatin1Char('+'), 2, kLatitudeWidth);
 }
 
-QString LongitudeColumn(std::optional<float> longitude) {
+QString LongitudeColumn(std::optional<double> longitude) {
     return PositionColumn(longitude, QLatin1Char(' '), 3, kLongitudeWidth);
 }
 

@@ -74,8 +74,8 @@ QString PeriodColumn(std::optional<std::int16_t> period);
 // Columns 3-11 and 12-21. A Null value, or one whose written form would not fit its columns
 // (the invalid marker 999 among them for the latitude), is written as 999 right-aligned in the
 // column width, which reads back as no position.
-QString LatitudeColumn(std::optional<float> latitude);
-QString LongitudeColumn(std::optional<float> longitude);
+QString LatitudeColumn(std::optional<double> latitude);
+QString LongitudeColumn(std::optional<double> longitude);
 // Columns 22-26 or 27-31: "00000" with leading zeros turned into blanks, "    0" for zero and for
 // Null. Negative counts down to -9999 are written right-aligned. Error 6 beyond.
 QString CountColumn(std::optional<std::int64_t> count);

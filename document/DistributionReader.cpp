@@ -258,9 +258,9 @@ public:
         }
         insert_.bind(1, static_cast<int>(common::ToInt16(deg::ColumnNumber(c.period, false))));
         field_ = "LATITUDE";
-        insert_.bind(2, Single(Position(c.latitude)));
+        insert_.bind(2, InRange(Position(c.latitude)));
         field_ = "LONGITUDE";
-        insert_.bind(3, Single(Position(c.longitude)));
+        insert_.bind(3, InRange(Position(c.longitude)));
         field_ = "N1";
         insert_.bind(4, common::ToInt32(deg::ColumnNumber(c.n1, false)));
         field_ = "N2";
@@ -321,11 +321,12 @@ private:
         return *value;
     }
 
-    static double Single(double value) {
+    // A position is kept as read, to the last decimal; the table refuses what it always has.
+    static double InRange(double value) {
         if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
             throw common::AppError(common::kOverflow);
         }
-        return static_cast<double>(static_cast<float>(value));
+        return value;
     }
 
     static void AppendText(std::string& out, QByteArrayView bytes) {

@@ -185,8 +185,8 @@ bool AllEmpty(const Record& r) {
 // The values of one record line: a record's own, or a group's.
 struct LineValues {
     std::optional<std::int16_t> period;
-    std::optional<float> latitude;
-    std::optional<float> longitude;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
     std::optional<std::int64_t> n1;
     std::optional<std::int64_t> n2;
     std::optional<QString> date;
@@ -359,11 +359,11 @@ public:
     std::int16_t period() const {
         return static_cast<std::int16_t>(sqlite3_value_int(values_[kPeriod]));
     }
-    std::optional<float> position(int column) const {
+    std::optional<double> position(int column) const {
         if (isNull(column)) {
             return std::nullopt;
         }
-        return static_cast<float>(sqlite3_value_double(values_[column]));
+        return sqlite3_value_double(values_[column]);
     }
     std::optional<std::int64_t> count(int column) const {
         if (isNull(column)) {

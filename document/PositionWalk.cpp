@@ -112,8 +112,8 @@ void RedoOnePoint(PositionBlock& block, std::size_t i, const PositionRule& rule)
         return;
     }
     if (const std::optional<LatLon> placed = rule.one(position)) {
-        block.newLat[i] = static_cast<double>(FiveDecimals(placed->lat));
-        block.newLon[i] = static_cast<double>(FiveDecimals(placed->lon));
+        block.newLat[i] = FiveDecimals(placed->lat);
+        block.newLon[i] = FiveDecimals(placed->lon);
         block.outcome[i] = RowOutcome::Moved;
     } else {
         block.outcome[i] = RowOutcome::Unsnapped;
@@ -152,8 +152,8 @@ void ConvertPositions(PositionBlock& block, const PositionRule& rule, std::int16
             if (std::isfinite(lat) && std::isfinite(lon) &&
                 SteadyWithin(lat, kHairDegrees, FiveDecimals) &&
                 SteadyWithin(lon, kHairDegrees, FiveDecimals)) {
-                block.newLat[i] = static_cast<double>(FiveDecimals(lat));
-                block.newLon[i] = static_cast<double>(FiveDecimals(lon));
+                block.newLat[i] = FiveDecimals(lat);
+                block.newLon[i] = FiveDecimals(lon);
                 continue;
             }
             block.outcome[i] = RowOutcome::Redo;

@@ -51,13 +51,13 @@ double SnapToCell(double value, float mesh) {
     return SnapToWrittenCell(value, MeshAsWritten(mesh));
 }
 
-float FiveDecimals(double degrees) {
+double FiveDecimals(double degrees) {
     const double rounded = static_cast<double>(deg::ScaledHalfAway(degrees, 5)) / 1e5;
+    // The table refuses a position beyond what it has always held, as it refuses a typed one.
     if (std::fabs(rounded) > static_cast<double>(std::numeric_limits<float>::max())) {
         throw common::AppError(common::kOverflow);
     }
-    const float value = static_cast<float>(rounded);
-    return value == 0.0F ? 0.0F : value; // no negative zero
+    return rounded == 0.0 ? 0.0 : rounded; // no negative zero
 }
 
 PositionRule ShiftAndCellRule(float meshLat, float meshLon) {

@@ -55,7 +55,7 @@ double SnapToWrittenCell(double value, double mesh);
 double CellIndex(double value, double cell, double scale);
 
 // A position as the table stores it after a recompute: rounded to five decimals, halves away from
-// zero, then held in single precision.
-float FiveDecimals(double degrees);
+// zero, the nearest double to that decimal (the value a distribution file's column reads as).
+double FiveDecimals(double degrees);
 
 } // namespace document

@@ -40,11 +40,12 @@ QString TextOf(const QVariant& value) {
     return value.toString();
 }
 
-float SingleOf(double number) {
+// A position: held in double precision, but refused beyond the range the field has always taken.
+double PositionOf(double number) {
     if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max()) {
         throw common::AppError(common::kOverflow);
     }
-    return static_cast<float>(number);
+    return number;
 }
 
 template <typename T> QVariant Boxed(const std::optional<T>& value) {
@@ -124,10 +125,10 @@ void Record::setField(QStringView name, const QVariant& value) {
             null ? std::nullopt : std::optional<std::int16_t>(common::ToInt16(NumberOf(value)));
         break;
     case kLatitude:
-        LATITUDE = null ? std::nullopt : std::optional<float>(SingleOf(NumberOf(value)));
+        LATITUDE = null ? std::nullopt : std::optional<double>(PositionOf(NumberOf(value)));
         break;
     case kLongitude:
-        LONGITUDE = null ? std::nullopt : std::optional<float>(SingleOf(NumberOf(value)));
+        LONGITUDE = null ? std::nullopt : std::optional<double>(PositionOf(NumberOf(value)));
         break;
     case kN1:
         N1 = null ? std::nullopt : std::optional<std::int32_t>(common::ToInt32(NumberOf(value)));

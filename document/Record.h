@@ -11,8 +11,9 @@ namespace document {
 struct Record {
     std::int64_t Counter = 0; // assigned by the table when the row is added; the bookmark
     std::optional<std::int16_t> PERIOD;
-    std::optional<float> LATITUDE;  // decimal degrees in the destination datum
-    std::optional<float> LONGITUDE; // 999 in both marks a text that gave no position
+    // Double precision: a single cannot hold every fifth decimal of a longitude from 128° on.
+    std::optional<double> LATITUDE;  // decimal degrees in the destination datum
+    std::optional<double> LONGITUDE; // 999 in both marks a text that gave no position
     std::optional<std::int32_t> N1;
     std::optional<std::int32_t> N2;
     std::optional<QString> SEX;      // at most 1 character, may be empty

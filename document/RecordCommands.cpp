@@ -55,8 +55,9 @@ bool SameNumber(const std::optional<std::int32_t>& field, double value) {
     return field && static_cast<double>(*field) == value;
 }
 
-bool SameSingle(const std::optional<float>& field, const std::optional<QString>& text) {
-    return field && text && QString::fromStdString(common::CStrSingle(*field)) == *text;
+// A position matches at the precision the grid shows it.
+bool SameSingle(const std::optional<double>& field, const std::optional<QString>& text) {
+    return field && text && SingleText(*field) == *text;
 }
 
 bool SameText(const std::optional<QString>& field, const QString& upper) {

@@ -11,7 +11,7 @@ namespace document::deg {
 namespace {
 
 // Positions from this magnitude on never fit their columns.
-constexpr float kNoPositionFrom = 1000.0F;
+constexpr double kNoPositionFrom = 1000.0;
 
 void AppendBlanks(std::string& out, int count) {
     if (count > 0) {
@@ -40,13 +40,13 @@ void AppendRightAligned(std::string& out, std::uint64_t value, char sign, int wi
 // The position column: the sign just before the first digit of the integer part (a single 0 for
 // none), right-aligned in `intDigits` + 1 columns, then "." and five decimals; the no-position
 // marker when the value is Null or does not fit.
-void AppendPosition(std::string& out, std::optional<float> value, char plusSign, int intDigits,
+void AppendPosition(std::string& out, std::optional<double> value, char plusSign, int intDigits,
                     int width) {
     if (!value || !std::isfinite(*value) || std::fabs(*value) >= kNoPositionFrom) {
         AppendRightAligned(out, 999U, '\0', width);
         return;
     }
-    const std::int64_t scaled = ScaledHalfAway(static_cast<double>(*value), 5);
+    const std::int64_t scaled = ScaledHalfAway(*value, 5);
     const bool negative = scaled < 0;
     const auto magnitude = static_cast<std::uint64_t>(negative ? -scaled : scaled);
     const std::uint64_t whole = magnitude / 100000U;
@@ -126,11 +126,11 @@ QString FromUtf8(std::string_view utf8) {
 
 } // namespace
 
-void AppendLatitude(std::string& out, std::optional<float> latitude) {
+void AppendLatitude(std::string& out, std::optional<double> latitude) {
     AppendPosition(out, latitude, '+', 2, kLatitudeWidth);
 }
 
-void AppendLongitude(std::string& out, std::optional<float> longitude) {
+void AppendLongitude(std::string& out, std::optional<double> longitude) {
     AppendPosition(out, longitude, ' ', 3, kLongitudeWidth);
 }
 

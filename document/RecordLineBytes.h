@@ -13,8 +13,8 @@
 namespace document::deg {
 
 // Columns 3-11 and 12-21, as LatitudeColumn and LongitudeColumn.
-void AppendLatitude(std::string& out, std::optional<float> latitude);
-void AppendLongitude(std::string& out, std::optional<float> longitude);
+void AppendLatitude(std::string& out, std::optional<double> latitude);
+void AppendLongitude(std::string& out, std::optional<double> longitude);
 
 // Columns 22-26 or 27-31, as CountColumn. False, with nothing appended, for a count the columns
 // cannot hold (CountColumn raises its error for it).

@@ -18,8 +18,8 @@ void BindOptional(SQLite::Statement& s, int index, const std::optional<T>& v) {
         s.bind(index);
     } else if constexpr (std::is_same_v<T, QString>) {
         s.bind(index, v->toStdString());
-    } else if constexpr (std::is_same_v<T, float>) {
-        s.bind(index, static_cast<double>(*v));
+    } else if constexpr (std::is_same_v<T, double>) {
+        s.bind(index, *v);
     } else {
         s.bind(index, static_cast<int>(*v));
     }

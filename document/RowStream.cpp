@@ -29,10 +29,10 @@ void ReadField(Record& r, int field, const SQLite::Column& column) {
         r.PERIOD = static_cast<std::int16_t>(column.getInt());
         break;
     case kLatitude:
-        r.LATITUDE = static_cast<float>(column.getDouble());
+        r.LATITUDE = column.getDouble();
         break;
     case kLongitude:
-        r.LONGITUDE = static_cast<float>(column.getDouble());
+        r.LONGITUDE = column.getDouble();
         break;
     case kN1:
         r.N1 = static_cast<std::int32_t>(column.getInt());

@@ -49,8 +49,8 @@ void BindConverted(SQLite::Statement& statement, QStringView field, const QStrin
     }
 }
 
-// The text of a stored value as the table converts it: whole numbers in decimal digits, singles
-// in their shortest form (".5"), texts as they are.
+// The text of a stored value as the table converts it: whole numbers in decimal digits, positions
+// as the shortest form of the single the grid shows (".5"), texts as they are.
 QString StoredText(const SQLite::Column& column, int fieldIndex) {
     const QString name = QLatin1String(kFieldNames[fieldIndex]);
     if (name == QLatin1String("LATITUDE") || name == QLatin1String("LONGITUDE")) {

@@ -4,6 +4,7 @@
 #include "common/Numeric.h"
 #include "document/DocumentState.h"
 #include "document/FreeFields.h"
+#include "document/Recompute.h"
 #include "document/Record.h"
 #include "document/RecordSet.h"
 #include "editor/CoordinateFields.h"
@@ -105,12 +106,13 @@ QString CoordinateFieldMessage(const EditorState& state, Control field) {
 document::Record RecordFromFields(const EditorState& state, document::Record row) {
     row.PERIOD = common::ToInt16(PlainValue(state.text(Control::ChampPeriode)));
     if (!NoPositionGiven(state)) {
-        row.LATITUDE = static_cast<float>(CoordinateValue(state, Control::ChampLatitude));
-        row.LONGITUDE = static_cast<float>(CoordinateValue(state, Control::ChampLongitude));
+        // Kept as the file will keep it, so the table, the exports and the file agree.
+        row.LATITUDE = document::FiveDecimals(CoordinateValue(state, Control::ChampLatitude));
+        row.LONGITUDE = document::FiveDecimals(CoordinateValue(state, Control::ChampLongitude));
     } else if (!RowHasNoPosition(row)) {
         // The fields were emptied: the row has no position from now on.
-        row.LATITUDE = static_cast<float>(geodesy::InvalidCoord);
-        row.LONGITUDE = static_cast<float>(geodesy::InvalidCoord);
+        row.LATITUDE = geodesy::InvalidCoord;
+        row.LONGITUDE = geodesy::InvalidCoord;
     }
     row.N1 = common::ToInt32(PlainValue(state.text(Control::ChampCh1)));
     row.N2 = common::ToInt32(PlainValue(state.text(Control::ChampCh2)));

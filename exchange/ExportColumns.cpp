@@ -51,9 +51,9 @@ constexpr ColumnRule kRules[] = {
     {ExportField::X, "X", "X", ColumnType::Long, 0, nullptr},
     {ExportField::Y, "Y", "y", ColumnType::Long, 0, nullptr},
     {ExportField::Period, "Periode", "Period", ColumnType::Text, 1, &ExportChoice::ExportPeriod},
-    {ExportField::Latitude, "Latitude", "Latitude", ColumnType::Single, 0,
+    {ExportField::Latitude, "Latitude", "Latitude", ColumnType::Real, 0,
      &ExportChoice::ExportLatitude},
-    {ExportField::Longitude, "Longitude", "Longitude", ColumnType::Single, 0,
+    {ExportField::Longitude, "Longitude", "Longitude", ColumnType::Real, 0,
      &ExportChoice::ExportLongitude},
     {ExportField::N1, "N1", "Number 1", ColumnType::Long, 0, &ExportChoice::ExportNumber1},
     {ExportField::N2, "N2", "Number 2", ColumnType::Long, 0, &ExportChoice::ExportNumber2},
@@ -152,7 +152,7 @@ std::optional<std::array<std::int32_t, 2>> Lambert72Of(const document::Record& r
     return OnePointLambert72(lat, lon, *shift);
 }
 
-void Lambert72OfBlock(std::span<const std::optional<std::array<float, 2>>> positions,
+void Lambert72OfBlock(std::span<const std::optional<std::array<double, 2>>> positions,
                       std::vector<std::optional<std::array<std::int32_t, 2>>>& out) {
     out.assign(positions.size(), std::nullopt);
     const std::optional<std::array<int, 2>> shift = Bel72Shift();
@@ -207,10 +207,10 @@ std::vector<CellValue> TableRow(const std::vector<ExportColumn>& columns,
             row.emplace_back(record.PERIOD ? QString::number(*record.PERIOD) : QString());
             break;
         case ExportField::Latitude:
-            row.emplace_back(record.LATITUDE.value_or(0.0F));
+            row.emplace_back(record.LATITUDE.value_or(0.0));
             break;
         case ExportField::Longitude:
-            row.emplace_back(record.LONGITUDE.value_or(0.0F));
+            row.emplace_back(record.LONGITUDE.value_or(0.0));
             break;
         case ExportField::N1:
             row.emplace_back(record.N1.value_or(0));
@@ -264,65 +264,6 @@ void CheckRow(const std::vector<ExportColumn>& columns, const std::vector<CellVa
                             .arg(column.size));
         }
     }
-}
-
-namespace {
-
-// The double nearest a decimal text of at most nine digits ("-12.5", "1e-07"), as from_chars reads
-// it: digits and power of ten both exact, one correctly rounded product or quotient is that
-// nearest double (Clinger's fast path). Nothing for another text (inf, nan) or a power of ten
-// beyond those a double holds.
-std::optional<double> ShortDecimal(std::string_view text) {
-    const bool negative = !text.empty() && text.front() == '-';
-    std::size_t i = negative ? 1 : 0;
-    std::uint64_t digits = 0;
-    int count = 0;
-    int exponent = 0;
-    bool point = false;
-    for (; i < text.size() && text[i] != 'e'; ++i) {
-        if (text[i] == '.') {
-            point = true;
-        } else if (text[i] >= '0' && text[i] <= '9' && ++count <= 15) {
-            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
-            exponent -= point ? 1 : 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (count == 0 || count > 15) {
-        return std::nullopt;
-    }
-    if (i < text.size()) {
-        int written = 0;
-        const char* first = text.data() + i + 1;
-        first += *first == '+' ? 1 : 0;
-        if (std::from_chars(first, text.data() + text.size(), written).ec != std::errc()) {
-            return std::nullopt;
-        }
-        exponent += written;
-    }
-    if (exponent < -22 || exponent > 22) {
-        return std::nullopt;
-    }
-    const auto mantissa = static_cast<double>(digits);
-    const double value = exponent < 0 ? mantissa / common::kExactPowersOfTen[-exponent]
-                                      : mantissa * common::kExactPowersOfTen[exponent];
-    return negative ? -value : value;
-}
-
-} // namespace
-
-double SingleAsDouble(float value) {
-    char digits[64];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    if (const std::optional<double> exact =
-            ShortDecimal(std::string_view(digits, static_cast<std::size_t>(end - digits)))) {
-        return *exact;
-    }
-    // from_chars, unlike strtod, reads the "." whatever the user's locale.
-    double result = 0.0;
-    std::from_chars(digits, end, result);
-    return result;
 }
 
 QString MemoText(const QString& title, const QString& comment) {

@@ -53,7 +53,7 @@ enum class ExportField {
     Memo
 };
 
-enum class ColumnType { Long, Single, Text, Memo };
+enum class ColumnType { Long, Real, Text, Memo };
 
 struct ExportColumn {
     ExportField field;
@@ -68,7 +68,7 @@ std::vector<ExportColumn> TextColumns(const ExportChoice& choice);
 std::vector<ExportColumn> TableColumns(const ExportChoice& choice);
 
 // A cell of a database row; std::monostate leaves the cell empty (Null where the target has one).
-using CellValue = std::variant<std::int32_t, float, QString, std::monostate>;
+using CellValue = std::variant<std::int32_t, double, QString, std::monostate>;
 
 // Lambert 72 easting and northing of a stored position, in whole metres with halves to the even
 // one. The stored position is in the destination datum, so it is shifted from there to "BEL72".
@@ -77,7 +77,7 @@ using CellValue = std::variant<std::int32_t, float, QString, std::monostate>;
 std::optional<std::array<std::int32_t, 2>> Lambert72Of(const document::Record& record);
 // The same for a block of stored positions (latitude, longitude; nothing for a record without
 // one), through the batch conversions: `out[i]` is what Lambert72Of gives for position i.
-void Lambert72OfBlock(std::span<const std::optional<std::array<float, 2>>> positions,
+void Lambert72OfBlock(std::span<const std::optional<std::array<double, 2>>> positions,
                       std::vector<std::optional<std::array<std::int32_t, 2>>>& out);
 
 // The values of a record for the database columns: Nulls become 0 or an empty text, the texts of
@@ -94,10 +94,6 @@ std::vector<CellValue> TableRow(const std::vector<ExportColumn>& columns,
 // Checks a row against the column sizes (texts longer than their column); RefuseValue otherwise.
 void CheckRow(const std::vector<ExportColumn>& columns, const std::vector<CellValue>& row,
               std::int64_t rowNumber);
-
-// The double that reads as the single's shortest decimal form (50.85F gives 50.85, not
-// 50.84999847...): what a reader of a double-precision target shows for a single.
-double SingleAsDouble(float value);
 
 // The Memo text of every row: the document's title, " / " and its comment.
 QString MemoText(const QString& title, const QString& comment);

@@ -35,21 +35,12 @@ namespace exchange {
 namespace {
 
 constexpr int kLongWidth = 11;
-constexpr int kSingleWidth = 20;
-constexpr int kSingleDecimals = 10;
+constexpr int kRealWidth = 20;
+constexpr int kRealDecimals = 10;
 constexpr int kMemoWidth = 10;
 constexpr int kFoxBlock = 64;
 constexpr int kDbaseBlock = 512;
 constexpr int kMemoHeader = 512;
-// Below this magnitude a double's rounding error stays under half of the tenth decimal.
-constexpr float kExactSingleBelow = 524288.0F;
-
-// The float's shortest decimal form, written with a fixed number of decimals, so that reading the
-// text back as a single gives the same value.
-QByteArray SingleText(float value) {
-    return QByteArray::number(SingleAsDouble(value), 'f', kSingleDecimals);
-}
-
 struct DbfField {
     QByteArray name;
     char type;
@@ -62,8 +53,8 @@ DbfField FieldOf(const ExportColumn& column) {
     switch (column.type) {
     case ColumnType::Long:
         return {name, 'N', kLongWidth, 0};
-    case ColumnType::Single:
-        return {name, 'N', kSingleWidth, kSingleDecimals};
+    case ColumnType::Real:
+        return {name, 'N', kRealWidth, kRealDecimals};
     case ColumnType::Text:
         return {name, 'C', column.size, 0};
     case ColumnType::Memo:
@@ -103,7 +94,7 @@ public:
     }
 
     // The pieces of a record for WriteStreamedRecords: newRecord, then each field through
-    // putSingle, putWhole, putText, putMemo or putLambert, then rowDone.
+    // putPosition, putWhole, putText, putMemo or putLambert, then rowDone.
     // A blank record (not deleted, every field blank) at the end of the buffer; its offset there.
     qsizetype newRecord() {
         const qsizetype at = buffer_.size();
@@ -150,25 +141,13 @@ public:
         putNumber(record, i, QByteArrayView(digits, end - digits));
     }
 
-    // SingleText's bytes, without its detour through a double when the shortest form of the
-    // float has at most ten decimals: the double read from it then prints as that form padded
-    // with zeros.
-    void putSingle(qsizetype record, std::size_t i, float value) {
-        char text[48];
-        const bool plain =
-            std::abs(value) < kExactSingleBelow && !(value == 0.0F && std::signbit(value));
-        if (plain) {
-            const auto end = std::to_chars(text, text + 24, value, std::chars_format::fixed).ptr;
-            char* dot = std::find(text, end, '.');
-            const auto decimals = dot == end ? 0 : end - dot - 1;
-            if (decimals <= kSingleDecimals) {
-                *dot = '.';
-                char* last = std::fill_n(dot + 1 + decimals, kSingleDecimals - decimals, '0');
-                putNumber(record, i, QByteArrayView(text, last - text));
-                return;
-            }
-        }
-        putNumber(record, i, SingleText(value));
+    // A position with ten decimals, rounded from the double as stored.
+    void putPosition(qsizetype record, std::size_t i, double value) {
+        char text[64]; // ten decimals after the 39 digits of the largest position the table takes
+        const auto end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kRealDecimals)
+                .ptr;
+        putNumber(record, i, QByteArrayView(text, end - text));
     }
 
     // X and Y; left blank, which reads as no value, for a record without them.
@@ -240,8 +219,8 @@ private:
         }
         if (const auto* number = std::get_if<std::int32_t>(&value)) {
             putNumber(record, i, QByteArray::number(*number));
-        } else if (const auto* single = std::get_if<float>(&value)) {
-            putNumber(record, i, SingleText(*single));
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            putPosition(record, i, *real);
         } else if (fields_[i].type == 'M') {
             putMemo(record, i, std::get<QString>(value));
         } else {

@@ -47,7 +47,7 @@ constexpr const char* kSortOrder = "ascii";
 int FieldSize(const ExportColumn& column) {
     switch (column.type) {
     case ColumnType::Long:
-    case ColumnType::Single:
+    case ColumnType::Real:
         return kNumberSize;
     case ColumnType::Text:
         return column.size;
@@ -117,8 +117,8 @@ public:
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (const auto* number = std::get_if<std::int32_t>(&row[i])) {
                 putNumber(record, i, static_cast<double>(*number));
-            } else if (const auto* single = std::get_if<float>(&row[i])) {
-                putNumber(record, i, SingleAsDouble(*single));
+            } else if (const auto* real = std::get_if<double>(&row[i])) {
+                putNumber(record, i, *real);
             } else if (const auto* text = std::get_if<QString>(&row[i])) {
                 text_.resize(0);
                 platform::AppendWindows1252(text_, *text);
@@ -130,7 +130,7 @@ public:
     }
 
     // The pieces of a record for WriteStreamedRecords: newRecord, then each field through
-    // putSingle, putWhole, putText, putMemo or putLambert, then rowDone.
+    // putPosition, putWhole, putText, putMemo or putLambert, then rowDone.
     // A record of NULs at the end of the blocks laid out, its block begun if it is the block's
     // first; its offset there.
     qsizetype newRecord() {
@@ -149,9 +149,7 @@ public:
     void putText(qsizetype record, std::size_t i, QByteArrayView bytes) {
         PutCut(buffer_.data() + record + offsets_[i], bytes, sizes_[i]);
     }
-    void putSingle(qsizetype record, std::size_t i, float value) {
-        putNumber(record, i, SingleAsDouble(value));
-    }
+    void putPosition(qsizetype record, std::size_t i, double value) { putNumber(record, i, value); }
     void putWhole(qsizetype record, std::size_t i, std::int32_t value) {
         putNumber(record, i, value);
     }
@@ -213,7 +211,7 @@ private:
         }
         QByteArray rest(kFieldArray, '\0');
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            rest += columns_[i].type == ColumnType::Long || columns_[i].type == ColumnType::Single
+            rest += columns_[i].type == ColumnType::Long || columns_[i].type == ColumnType::Real
                         ? kTypeNumber
                         : kTypeAlpha;
             rest += static_cast<char>(sizes_[i]);

@@ -20,7 +20,7 @@ QString TypeOf(const ExportColumn& column) {
     switch (column.type) {
     case ColumnType::Long:
         return QStringLiteral("INTEGER");
-    case ColumnType::Single:
+    case ColumnType::Real:
         return QStringLiteral("REAL");
     case ColumnType::Text:
         return QStringLiteral("VARCHAR(%1)").arg(column.size);
@@ -78,8 +78,8 @@ public:
                 const int index = static_cast<int>(i) + 1;
                 if (const auto* number = std::get_if<std::int32_t>(&row[i])) {
                     insert_->bind(index, *number);
-                } else if (const auto* single = std::get_if<float>(&row[i])) {
-                    insert_->bind(index, SingleAsDouble(*single));
+                } else if (const auto* real = std::get_if<double>(&row[i])) {
+                    insert_->bind(index, *real);
                 } else if (const auto* text = std::get_if<QString>(&row[i])) {
                     insert_->bind(index, text->toStdString());
                 } else {

@@ -67,12 +67,12 @@ void AppendCell(QByteArray& out, ExportField field, sqlite3_stmt* row) {
         return;
     case ExportField::Latitude:
         if (!IsNull(row, kLatitude)) {
-            AppendFixedFive(out, SingleOf(row, kLatitude), 2);
+            AppendFixedFive(out, sqlite3_column_double(row, kLatitude), 2);
         }
         return;
     case ExportField::Longitude:
         if (!IsNull(row, kLongitude)) {
-            AppendFixedFive(out, SingleOf(row, kLongitude), 3);
+            AppendFixedFive(out, sqlite3_column_double(row, kLongitude), 3);
         }
         return;
     case ExportField::N1:

@@ -35,7 +35,7 @@ std::uint64_t RowBytes(const std::vector<ExportColumn>& columns, qsizetype memoU
         bytes += XlsxWorkbook::kCellMarkup;
         switch (column.type) {
         case ColumnType::Long:
-        case ColumnType::Single:
+        case ColumnType::Real:
             bytes += XlsxWorkbook::kNumberBytes;
             break;
         case ColumnType::Text:
@@ -62,8 +62,8 @@ public:
             const int column = static_cast<int>(i);
             if (const auto* number = std::get_if<std::int32_t>(&row[i])) {
                 book_.integer(column, *number);
-            } else if (const auto* single = std::get_if<float>(&row[i])) {
-                book_.single(column, *single);
+            } else if (const auto* real = std::get_if<double>(&row[i])) {
+                book_.real(column, *real);
             } else if (const auto* text = std::get_if<QString>(&row[i])) {
                 utf8_ = text->toUtf8();
                 book_.text(column, std::string_view(utf8_.constData(),
@@ -115,10 +115,10 @@ public:
                                 TrimsText(field), number_, scratch_, Utf8Of);
                 break;
             case ExportField::Latitude:
-                pending.numbers[i] = SingleOrZero(row, kLatitude);
+                pending.numbers[i] = PositionOrZero(row, kLatitude);
                 break;
             case ExportField::Longitude:
-                pending.numbers[i] = SingleOrZero(row, kLongitude);
+                pending.numbers[i] = PositionOrZero(row, kLongitude);
                 break;
             case ExportField::N1:
             case ExportField::N2: {
@@ -165,7 +165,7 @@ public:
                     break;
                 case ExportField::Latitude:
                 case ExportField::Longitude:
-                    book_.single(column, static_cast<float>(pending.numbers[i]));
+                    book_.real(column, pending.numbers[i]);
                     break;
                 case ExportField::N1:
                 case ExportField::N2:
@@ -188,7 +188,7 @@ private:
     // A record read and checked, waiting to be written.
     struct Pending {
         std::vector<std::string> texts; // by column, UTF-8
-        std::vector<double> numbers;    // by column: the singles and counts, exact
+        std::vector<double> numbers;    // by column: the positions and counts, exact
     };
 
     XlsxWorkbook& book_;
@@ -201,7 +201,7 @@ private:
     QByteArray scratch_;
     std::vector<Pending> block_;
     std::size_t filled_ = 0;
-    std::vector<std::optional<std::array<float, 2>>> positions_;
+    std::vector<std::optional<std::array<double, 2>>> positions_;
     std::vector<std::optional<std::array<std::int32_t, 2>>> xy_;
 };
 

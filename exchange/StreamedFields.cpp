@@ -29,9 +29,10 @@ std::string_view TrimmedAscii(std::string_view text) {
 
 } // namespace
 
-std::optional<std::array<float, 2>> StoredPosition(sqlite3_stmt* row) {
+std::optional<std::array<double, 2>> StoredPosition(sqlite3_stmt* row) {
     if (!IsNull(row, kLatitude) && !IsNull(row, kLongitude)) {
-        return std::array<float, 2>{SingleOf(row, kLatitude), SingleOf(row, kLongitude)};
+        return std::array<double, 2>{sqlite3_column_double(row, kLatitude),
+                                     sqlite3_column_double(row, kLongitude)};
     }
     return std::nullopt;
 }
@@ -104,8 +105,9 @@ std::int32_t TableCells::whole(std::size_t i) const {
     return IntOrZero(row_, columns_[i].field == ExportField::N1 ? kN1 : kN2);
 }
 
-float TableCells::single(std::size_t i) const {
-    return SingleOrZero(row_, columns_[i].field == ExportField::Latitude ? kLatitude : kLongitude);
+double TableCells::position(std::size_t i) const {
+    return PositionOrZero(row_,
+                          columns_[i].field == ExportField::Latitude ? kLatitude : kLongitude);
 }
 
 Lambert72Block::Lambert72Block() {

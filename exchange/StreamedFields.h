@@ -48,18 +48,11 @@ inline bool IsNull(sqlite3_stmt* row, int column) {
     return sqlite3_column_type(row, column) == SQLITE_NULL;
 }
 
-// A stored position as the record holds it: single precision.
-inline float SingleOf(sqlite3_stmt* row, int column) {
-    return static_cast<float>(sqlite3_column_double(row, column));
-}
-
 // A stored position as TableRow gives it: 0 for Null. Read through the column's value, which
 // takes the connection's lock once.
-inline float SingleOrZero(sqlite3_stmt* row, int column) {
+inline double PositionOrZero(sqlite3_stmt* row, int column) {
     sqlite3_value* value = sqlite3_column_value(row, column);
-    return sqlite3_value_type(value) == SQLITE_NULL
-               ? 0.0F
-               : static_cast<float>(sqlite3_value_double(value));
+    return sqlite3_value_type(value) == SQLITE_NULL ? 0.0 : sqlite3_value_double(value);
 }
 
 // A count as TableRow gives it: 0 for Null.
@@ -78,7 +71,7 @@ inline bool IsAscii(std::string_view text) {
 
 // The stored position of the current row as the Lambert 72 columns take it: nothing for a row
 // without a position.
-std::optional<std::array<float, 2>> StoredPosition(sqlite3_stmt* row);
+std::optional<std::array<double, 2>> StoredPosition(sqlite3_stmt* row);
 
 // The table column that holds a text field (DATUM, ORIGINAL, DATE, SEX, COMMENT).
 int TextColumnOf(ExportField field);
@@ -113,7 +106,7 @@ public:
     // N1 or N2 of column i.
     std::int32_t whole(std::size_t i) const;
     // Latitude or longitude of column i.
-    float single(std::size_t i) const;
+    double position(std::size_t i) const;
 
 private:
     const std::vector<ExportColumn>& columns_;
@@ -147,7 +140,7 @@ public:
     }
 
 private:
-    std::vector<std::optional<std::array<float, 2>>> positions_;
+    std::vector<std::optional<std::array<double, 2>>> positions_;
     std::vector<qsizetype> at_;
     std::vector<std::optional<std::array<std::int32_t, 2>>> xy_;
 };
@@ -156,7 +149,7 @@ private:
 // would give them to its addRow; returns the number of records found. With the Lambert 72
 // columns, the records of a block wait in the table's buffer until the block's conversion fills in
 // their X and Y. `Table` lays each field out where newRecord() put the record:
-// putSingle (Latitude, Longitude), putWhole (N1, N2), putText (the texts), putMemo (the same
+// putPosition (Latitude, Longitude), putWhole (N1, N2), putText (the texts), putMemo (the same
 // memo on every record), putLambert (X and Y, or empty cells for nothing); then rowDone(), and
 // flushIfFull() when no record waits.
 template <typename Table>
@@ -189,7 +182,7 @@ std::int64_t WriteStreamedRecords(Table& table, const document::RecordSet& recor
                 break; // filled in by finish()
             case ExportField::Latitude:
             case ExportField::Longitude:
-                table.putSingle(record, i, cells.single(i));
+                table.putPosition(record, i, cells.position(i));
                 break;
             case ExportField::N1:
             case ExportField::N2:

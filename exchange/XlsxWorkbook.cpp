@@ -205,9 +205,9 @@ char* XlsxWorkbook::openCell(char* at, int column) {
     return Put(at, digits);
 }
 
-void XlsxWorkbook::single(int column, float value) {
+void XlsxWorkbook::real(int column, double value) {
     char* at = Put(openCell(room(kCellMarkup + kNumberBytes + kRowMarkup), column), kNumberOpen);
-    at_ = Put(PutSingleG16(at, value), kNumberClose);
+    at_ = Put(PutG16(at, value), kNumberClose);
 }
 
 void XlsxWorkbook::integer(int column, std::int64_t value) {

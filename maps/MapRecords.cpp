@@ -33,8 +33,8 @@ document::Record ClickedRecord(float lat, float lon, int period, const QString& 
     const QString lonText = LongitudeText(lon);
     document::Record record;
     record.PERIOD = static_cast<std::int16_t>(period);
-    record.LATITUDE = static_cast<float>(LeadingNumber(latText));
-    record.LONGITUDE = static_cast<float>(LeadingNumber(lonText));
+    record.LATITUDE = LeadingNumber(latText);
+    record.LONGITUDE = LeadingNumber(lonText);
     record.N1 = 1;
     record.N2 = 1;
     if (!date.isEmpty()) {
@@ -77,7 +77,7 @@ std::optional<MapRecords::Removed> MapRecords::removeLast() {
     if (!record.LATITUDE || !record.LONGITUDE) {
         return std::nullopt;
     }
-    if (*record.LATITUDE == 0.0F && *record.LONGITUDE == 0.0F) {
+    if (*record.LATITUDE == 0.0 && *record.LONGITUDE == 0.0) {
         return std::nullopt;
     }
     added_.pop_back();
@@ -88,7 +88,8 @@ std::optional<MapRecords::Removed> MapRecords::removeLast() {
     }
     clone.remove();
     document::Document().FileModified = -1;
-    return Removed{*record.LATITUDE, *record.LONGITUDE};
+    // The map erases the point where it drew it, in single precision.
+    return Removed{static_cast<float>(*record.LATITUDE), static_cast<float>(*record.LONGITUDE)};
 }
 
 void MapRecords::close() {

@@ -7,11 +7,11 @@
 
 namespace maps {
 
-bool DrawnPosition(float lat, float lon) {
-    if (lat == 999.0F && lon == 999.0F) {
+bool DrawnPosition(double lat, double lon) {
+    if (lat == 999.0 && lon == 999.0) {
         return false;
     }
-    return !(lat == 0.0F && lon == 0.0F);
+    return !(lat == 0.0 && lon == 0.0);
 }
 
 PlotCount PlotRecords(RegionCanvas& canvas, const RegionProjection& projection,

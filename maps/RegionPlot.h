@@ -29,6 +29,6 @@ PlotCount PlotRecords(RegionCanvas& canvas, const RegionProjection& projection,
                       const PlotProgress& progress = {});
 
 // Whether a position marks "no position" (999 in both fields) or lies exactly at 0/0.
-bool DrawnPosition(float lat, float lon);
+bool DrawnPosition(double lat, double lon);
 
 } // namespace maps

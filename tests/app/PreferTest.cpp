@@ -218,7 +218,7 @@ TEST_F(PreferTest, WithoutADocumentANewDestinationIsTakenWithoutQuestion) {
     EXPECT_EQ(geodesy::Datums().DestCode, "EUR-M");
     EXPECT_EQ(geodesy::Datums().DestIndex, geodesy::DatumIndex("EUR-M"));
     EXPECT_EQ(Stored("DestCode"), QStringLiteral("EUR-M"));
-    EXPECT_EQ(Table().at(0).LATITUDE, 50.8F);
+    EXPECT_EQ(Table().at(0).LATITUDE, 50.8);
     EXPECT_EQ(document::Document().FileModified, 0);
 }
 

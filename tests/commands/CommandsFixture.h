@@ -15,7 +15,7 @@ namespace testing_support {
 class CommandsTest : public DistributionTest {
 protected:
     static std::int64_t Row(std::optional<QString> original, std::optional<QString> datum,
-                            std::optional<float> lat = 1.0F, std::optional<float> lon = 2.0F,
+                            std::optional<double> lat = 1.0, std::optional<double> lon = 2.0,
                             std::optional<QString> comment = std::nullopt) {
         document::Record r;
         r.PERIOD = 1;
@@ -29,7 +29,7 @@ protected:
         insert.exec();
         return document::WorkDb().getLastInsertRowid();
     }
-    static std::pair<float, float> Position(std::size_t row) {
+    static std::pair<double, double> Position(std::size_t row) {
         const document::Record r = Table().at(row);
         return {*r.LATITUDE, *r.LONGITUDE};
     }
@@ -42,15 +42,15 @@ protected:
     static std::int16_t Index(const char* code) { return geodesy::DatumIndex(code); }
 
     // Degrees in datum `from` shifted to the destination datum, as the table stores them.
-    static std::pair<float, float> Stored(double lat, double lon, const char* from) {
+    static std::pair<double, double> Stored(double lat, double lon, const char* from) {
         double outLat = lat;
         double outLon = lon;
         geodesy::ShiftDatum(lat, lon, 0, outLat, outLon, Index(from), geodesy::Datums().DestIndex);
         return {document::FiveDecimals(outLat), document::FiveDecimals(outLon)};
     }
     // The PROJ inverse of a plane point, then as Stored.
-    static std::pair<float, float> FromPlane(const char* geographic, const char* projected,
-                                             double x, double y, const char* datum) {
+    static std::pair<double, double> FromPlane(const char* geographic, const char* projected,
+                                               double x, double y, const char* datum) {
         const testref::ProjGrid grid(geographic, projected);
         EXPECT_TRUE(grid.valid()) << projected;
         double lat = 0;
@@ -61,7 +61,7 @@ protected:
 };
 
 // Positions within a unit of the fifth decimal: the reference and ours may round apart.
-inline void ExpectPosition(std::pair<float, float> actual, std::pair<float, float> expected) {
+inline void ExpectPosition(std::pair<double, double> actual, std::pair<double, double> expected) {
     EXPECT_NEAR(actual.first, expected.first, 1.1e-5);
     EXPECT_NEAR(actual.second, expected.second, 1.1e-5);
 }

@@ -33,14 +33,14 @@ public:
 TEST_F(SnapCommandsTest, ParisGradeCells) {
     struct Case {
         double lat, lon;
-        float snappedLat, snappedLon;
+        double snappedLat, snappedLon;
     };
     // Longitudes from the Paris meridian of EPSG 8903, 2°20'14.025" = 2.33722917°.
     const Case cases[] = {
-        {48.85, 2.35, 48.87F, 2.33723F},
-        {43.3, 5.4, 43.29F, 5.57723F},
-        {-10.0, 2.35, -9.99F, 2.33723F},
-        {45.0, 2.337229, 45.09F, 2.33723F}, // on the Paris meridian
+        {48.85, 2.35, 48.87, 2.33723},
+        {43.3, 5.4, 43.29, 5.57723},
+        {-10.0, 2.35, -9.99, 2.33723},
+        {45.0, 2.337229, 45.09, 2.33723}, // on the Paris meridian
     };
     for (const Case& c : cases) {
         Row("deg " + QString::number(c.lat, 'f', 6) + " " + QString::number(c.lon, 'f', 6),
@@ -66,8 +66,8 @@ TEST_F(SnapCommandsTest, GradesTypedOnACellLineAreInTheCellItBegins) {
     ShowAll();
     ScriptedPrompter prompter;
     commands::AjusteGrades();
-    EXPECT_EQ(Position(0), std::make_pair(49.23F, 3.41723F)); // 54.7 and 1.2 grades
-    EXPECT_EQ(Position(1), std::make_pair(49.41F, 1.97723F)); // 54.9 and -0.4 grades
+    EXPECT_EQ(Position(0), std::make_pair(49.23, 3.41723)); // 54.7 and 1.2 grades
+    EXPECT_EQ(Position(1), std::make_pair(49.41, 1.97723)); // 54.9 and -0.4 grades
 }
 
 TEST_F(SnapCommandsTest, UnknownDatumsAreSkippedCountedAndToldOnce) {
@@ -80,10 +80,10 @@ TEST_F(SnapCommandsTest, UnknownDatumsAreSkippedCountedAndToldOnce) {
     prompter.expect(AnswerWith(platform::Answer::Ok));
     const commands::WalkResult result = commands::AjusteGrades();
     EXPECT_EQ(result.unknownDatums, 2);
-    EXPECT_EQ(Position(0), std::make_pair(11.0F, 12.0F));
-    EXPECT_EQ(Position(2), std::make_pair(15.0F, 16.0F));
-    EXPECT_NE(Position(1), std::make_pair(13.0F, 14.0F));
-    EXPECT_EQ(Position(3), std::make_pair(48.87F, 2.33723F));
+    EXPECT_EQ(Position(0), std::make_pair(11.0, 12.0));
+    EXPECT_EQ(Position(2), std::make_pair(15.0, 16.0));
+    EXPECT_NE(Position(1), std::make_pair(13.0, 14.0));
+    EXPECT_EQ(Position(3), std::make_pair(48.87, 2.33723));
     ASSERT_EQ(prompter.messages().size(), 1U);
     EXPECT_TRUE(prompter.messages()[0].text.startsWith("2 "))
         << prompter.messages()[0].text.toStdString();
@@ -99,9 +99,9 @@ TEST_F(SnapCommandsTest, APositionUnknownOnOneAxisStaysUnknown) {
     commands::AjusteDegreesCells(1.0F, 1.0F);
     ASSERT_EQ(prompter.messages().size(), 1U);
     EXPECT_EQ(prompter.messages()[0].text, commands::UnsnappedMessage(2));
-    EXPECT_EQ(Position(0), std::make_pair(11.0F, 12.0F));
-    EXPECT_EQ(Position(1), std::make_pair(13.0F, 14.0F));
-    EXPECT_EQ(Position(2), std::make_pair(50.5F, 4.5F));
+    EXPECT_EQ(Position(0), std::make_pair(11.0, 12.0));
+    EXPECT_EQ(Position(1), std::make_pair(13.0, 14.0));
+    EXPECT_EQ(Position(2), std::make_pair(50.5, 4.5));
 }
 
 TEST_F(SnapCommandsTest, ACancelOrAFailureLeavesTheTableAsItWas) {
@@ -111,7 +111,7 @@ TEST_F(SnapCommandsTest, ACancelOrAFailureLeavesTheTableAsItWas) {
     {
         ScriptedPrompter prompter;
         EXPECT_THROW(commands::AjusteGrades(), std::exception);
-        EXPECT_EQ(Position(0), std::make_pair(11.0F, 12.0F));
+        EXPECT_EQ(Position(0), std::make_pair(11.0, 12.0));
         EXPECT_FALSE(feedback_.messageShown);
         EXPECT_FALSE(feedback_.progressShown);
     }
@@ -120,7 +120,7 @@ TEST_F(SnapCommandsTest, ACancelOrAFailureLeavesTheTableAsItWas) {
     CancellingFeedback cancelling;
     ScriptedPrompter prompter;
     EXPECT_TRUE(commands::AjusteGrades().cancelled);
-    EXPECT_EQ(Position(0), std::make_pair(11.0F, 12.0F));
+    EXPECT_EQ(Position(0), std::make_pair(11.0, 12.0));
     EXPECT_EQ(prompter.beeps(), 0);
     EXPECT_FALSE(cancelling.messageShown);
 }
@@ -130,7 +130,7 @@ TEST_F(SnapCommandsTest, GridSquaresAfterCancelDoNothing) {
     ShowAll();
     ScriptedPrompter prompter;
     commands::AjusteCoor(false);
-    EXPECT_EQ(Position(0), std::make_pair(11.0F, 12.0F));
+    EXPECT_EQ(Position(0), std::make_pair(11.0, 12.0));
     EXPECT_EQ(prompter.beeps(), 0);
     EXPECT_TRUE(feedback_.messages.isEmpty());
 }
@@ -216,8 +216,8 @@ TEST_F(SnapCommandsTest, UtmZonesOneToNineAreSnappedAndRowsLeftAreTold) {
                                  std::floor(std::round(x) / 10000) * 10000 + 4999,
                                  std::floor(std::round(y) / 10000) * 10000 + 4999, "WGS84"));
     }
-    EXPECT_EQ(Position(std::size(cases)), std::make_pair(13.0F, 14.0F));
-    EXPECT_EQ(Position(std::size(cases) + 1), std::make_pair(15.0F, 16.0F));
+    EXPECT_EQ(Position(std::size(cases)), std::make_pair(13.0, 14.0));
+    EXPECT_EQ(Position(std::size(cases) + 1), std::make_pair(15.0, 16.0));
     EXPECT_EQ(result.unsnapped, 1);
     EXPECT_EQ(result.noPosition, 1);
     ASSERT_EQ(prompter.messages().size(), 1U);
@@ -252,8 +252,8 @@ TEST_F(SnapCommandsTest, MgrsTextsInTheDestinationDatumAreSnappedOnTheirText) {
     ExpectPosition(Position(1), FromPlane("EPSG:4230", "EPSG:23031",
                                           std::floor(std::round(x) / 1000) * 1000 + 499,
                                           std::floor(std::round(y) / 1000) * 1000 + 499, "EUR-M"));
-    EXPECT_EQ(Position(2), std::make_pair(11.0F, 12.0F));
-    EXPECT_EQ(Position(3), std::make_pair(13.0F, 14.0F));
+    EXPECT_EQ(Position(2), std::make_pair(11.0, 12.0));
+    EXPECT_EQ(Position(3), std::make_pair(13.0, 14.0));
 }
 
 TEST_F(SnapCommandsTest, BritishAndIrishSquaresAgainstProj) {
@@ -280,7 +280,7 @@ TEST_F(SnapCommandsTest, BritishAndIrishSquaresAgainstProj) {
     ExpectPosition(Position(1),
                    FromPlane("EPSG:4277", "EPSG:27700", std::floor(x / 1000) * 1000 + 499,
                              std::floor(y / 1000) * 1000 + 499, "OGB-M"));
-    EXPECT_EQ(Position(2), std::make_pair(11.0F, 12.0F));
+    EXPECT_EQ(Position(2), std::make_pair(11.0, 12.0));
 
     platform::Settings().GridAjust = commands::kGridIrish;
     ScriptedPrompter prompter;
@@ -313,15 +313,15 @@ TEST_F(SnapCommandsTest, IfblSquaresAgainstProj) {
     }
     ExpectPosition(Position(0), FromPlane("EPSG:4313", "EPSG:31370", 18012, 28180, "BEL72"));
     ExpectPosition(Position(1), FromPlane("EPSG:4313", "EPSG:31370", 306012, 248180, "BEL72"));
-    EXPECT_EQ(Position(3), std::make_pair(11.0F, 12.0F));
-    EXPECT_EQ(Position(5), std::make_pair(13.0F, 14.0F));
+    EXPECT_EQ(Position(3), std::make_pair(11.0, 12.0));
+    EXPECT_EQ(Position(5), std::make_pair(13.0, 14.0));
 
     ScriptedPrompter prompter;
     prompter.expect(AnswerWith(platform::Answer::Ok));
     commands::AjusteIfbl(2);
     const auto e435 = Position(2); // a 4 km code keeps its square's centre under 1 x 1 km
     ExpectPosition(Position(4), FromPlane("EPSG:4313", "EPSG:31370", 2512, 99680, "BEL72"));
-    EXPECT_EQ(Position(3), std::make_pair(11.0F, 12.0F));
+    EXPECT_EQ(Position(3), std::make_pair(11.0, 12.0));
     double x = 0;
     double y = 0;
     std::int32_t status = 0;

@@ -89,22 +89,21 @@ TEST_F(DistributionReaderTest, OpensTheCurrentLayout) {
     ASSERT_EQ(rows.size(), 5U);
     struct Expected {
         int period;
-        float lat, lon;
+        double lat, lon;
         int n1, n2;
         std::optional<QString> sex, datum, original, date, comment;
     };
     const Expected expected[] = {
-        {1, 50.85F, 4.35F, 3, 0, "F", "NTF  ", Padded("deg 50.85 4.35", 24), "1988/05/12",
+        {1, 50.85, 4.35, 3, 0, "F", "NTF  ", Padded("deg 50.85 4.35", 24), "1988/05/12",
          "/pond/nest"},
         // bng imposes its datum; an empty sex column is no value.
-        {2, 5.25F, 12.5F, 120, 7, std::nullopt, "OGB-M", Padded("bng TQ 3080", 24), "2001/__/__",
+        {2, 5.25, 12.5, 120, 7, std::nullopt, "OGB-M", Padded("bng TQ 3080", 24), "2001/__/__",
          "//nest"},
         // An old ellipsoid name; utm keeps its datum in the current layout.
-        {2, -3.5F, -12.5F, 0, 0, "M", "OGB-M", Padded("utm 31 571670 5539221", 24), Blanks(10),
-         "//"},
+        {2, -3.5, -12.5, 0, 0, "M", "OGB-M", Padded("utm 31 571670 5539221", 24), Blanks(10), "//"},
         // A line whose trailing blanks were stripped: no datum, no coordinate text.
-        {1, 51.0F, 5.0F, 1, 0, "F", std::nullopt, std::nullopt, "2005/06/01", "//"},
-        {3, 50.5F, 4.5F, 0, 0, std::nullopt, "EUR-M", Padded("deg 50.5 4.5", 24), Blanks(10),
+        {1, 51.0, 5.0, 1, 0, "F", std::nullopt, std::nullopt, "2005/06/01", "//"},
+        {3, 50.5, 4.5, 0, 0, std::nullopt, "EUR-M", Padded("deg 50.5 4.5", 24), Blanks(10),
          QString::fromUtf8("Prairie/Fauchée/haie")},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -181,8 +180,8 @@ TEST_F(DistributionReaderTest, OpensTheOlderLayoutAndRecomputesPositions) {
 
     // Degree texts in the destination datum come back exactly; the grid references land where
     // they name (central London, and UTM 31 571670 5539221 near 50.0 N 4.0 E).
-    EXPECT_EQ(rows[0].LATITUDE, 50.85F);
-    EXPECT_EQ(rows[0].LONGITUDE, 4.35F);
+    EXPECT_EQ(rows[0].LATITUDE, 50.85);
+    EXPECT_EQ(rows[0].LONGITUDE, 4.35);
     EXPECT_EQ(rows[3].LATITUDE, 50.5F);
     EXPECT_EQ(rows[3].LONGITUDE, 4.25F);
     EXPECT_EQ(rows[4].LATITUDE, 49.0F);

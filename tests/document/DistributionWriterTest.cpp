@@ -183,6 +183,37 @@ TEST_F(DistributionWriterTest, AFileInTheWritersFormComesBackByteForByte) {
     EXPECT_EQ(ReadBytes(path("saved.deg")), file);
 }
 
+// Opening and saving a file writes every position back as it was read, to the fifth decimal:
+// also the longitudes from 128° on, whose fifth decimal a single-precision value cannot hold.
+TEST_F(DistributionWriterTest, PositionsComeBackAsTheFileWroteThem) {
+    const struct {
+        const char* latitude;  // the column as the file holds it, 9 characters
+        const char* longitude; // 10 characters
+    } kPositions[] = {
+        {"-89.99999", " 150.12345"}, {"+89.99999", "-179.99999"}, {"+45.12345", " 128.00001"},
+        {"-45.00001", " 179.99999"}, {"+12.34567", "-128.00001"}, {" +0.00001", "  -0.00001"},
+    };
+    QStringList lines{"<DOVAZOV 2.0>",  "EUR-M",
+                      "<END>",          "Title",
+                      "Comment",        " 0000 - 1989   1990 - " + ThisYear() + "   0 - 0",
+                      StatisticsLine(), "Comment"};
+    const qsizetype header = lines.size();
+    for (const auto& position : kPositions) {
+        lines << QStringLiteral("1K") + position.latitude + position.longitude + "    1    0" +
+                     Blanks(10) + "FEUR-M" + Blanks(24) + "//";
+    }
+    ASSERT_TRUE(Open(WriteFile("positions.deg", Lines(lines))));
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(Save(path("saved.deg")));
+    const QStringList saved = FileLines(path("saved.deg"));
+    ASSERT_EQ(saved.size(), lines.size());
+    for (std::size_t k = 0; k < std::size(kPositions); ++k) {
+        const QString line = saved[header + static_cast<qsizetype>(k)];
+        EXPECT_EQ(line.mid(2, 9).toStdString(), kPositions[k].latitude);
+        EXPECT_EQ(line.mid(11, 10).toStdString(), kPositions[k].longitude);
+    }
+}
+
 // Values a file never gives but the table may hold, each on its hand-written line: Null fields,
 // line breaks in a comment, characters outside the code page and bytes that are no UTF-8.
 TEST_F(DistributionWriterTest, ValuesOnlyTheTableHoldsKeepTheirColumns) {

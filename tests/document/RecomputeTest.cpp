@@ -17,8 +17,8 @@ using testing_support::ScriptedPrompter;
 class RecomputeTest : public DistributionTest {
 protected:
     // Adds a row with its coordinate text and datum (nullopt for Null) and a stored position.
-    static void Row(std::optional<QString> original, std::optional<QString> datum, float lat = 1.0F,
-                    float lon = 2.0F, int period = 1) {
+    static void Row(std::optional<QString> original, std::optional<QString> datum, double lat = 1.0,
+                    double lon = 2.0, int period = 1) {
         Record r;
         r.PERIOD = static_cast<std::int16_t>(period);
         r.LATITUDE = lat;
@@ -29,7 +29,7 @@ protected:
         document::BindRecord(insert, r);
         insert.exec();
     }
-    static std::pair<float, float> Position(std::size_t row) {
+    static std::pair<double, double> Position(std::size_t row) {
         const Record r = Table().at(row);
         return {*r.LATITUDE, *r.LONGITUDE};
     }
@@ -41,8 +41,8 @@ TEST_F(RecomputeTest, RecomputesToFiveDecimals) {
     Show(Document().SqlTri);
     ScriptedPrompter prompter;
     AjusteDegres(document::kNoMesh, document::kNoMesh);
-    EXPECT_EQ(Position(0), std::make_pair(50.12346F, 4.5F));
-    EXPECT_EQ(Position(1), std::make_pair(10.25F, -3.5F));
+    EXPECT_EQ(Position(0), std::make_pair(50.12346, 4.5));
+    EXPECT_EQ(Position(1), std::make_pair(10.25, -3.5));
     EXPECT_EQ(prompter.beeps(), 1);
     EXPECT_FALSE(feedback_.progressShown);
     EXPECT_EQ(feedback_.progress.back(), 100);
@@ -51,16 +51,16 @@ TEST_F(RecomputeTest, RecomputesToFiveDecimals) {
 TEST_F(RecomputeTest, SnapsToTheCentreOfDegreeCells) {
     struct Case {
         float mesh;
-        float lat, lon;
-        float snappedLat, snappedLon;
+        double lat, lon;
+        double snappedLat, snappedLon;
     };
     const Case cases[] = {
-        {1.0F, 50.7F, 4.2F, 50.5F, 4.5F},
-        {1.0F, -0.3F, 4.2F, -0.5F, 4.5F},
-        {0.25F, 50.3F, 4.2F, 50.375F, 4.125F},
+        {1.0F, 50.7, 4.2, 50.5, 4.5},
+        {1.0F, -0.3, 4.2, -0.5, 4.5},
+        {0.25F, 50.3, 4.2, 50.375, 4.125},
         // On the lines of 0.1 degree cells: in the cells they begin, [48.3, 48.4) and [2.1, 2.2).
-        {0.1F, 48.3F, 2.1F, 48.35F, 2.15F},
-        {0.1F, -48.3F, -2.1F, -48.25F, -2.05F},
+        {0.1F, 48.3, 2.1, 48.35, 2.15},
+        {0.1F, -48.3, -2.1, -48.25, -2.05},
     };
     for (const Case& c : cases) {
         document::WorkDb().exec("DELETE FROM DOVAZOV");
@@ -77,7 +77,7 @@ TEST_F(RecomputeTest, AMeshOf999LeavesItsAxisUnsnapped) {
     Show(Document().SqlTri);
     ScriptedPrompter prompter;
     AjusteDegres(1.0F, document::kNoMesh);
-    EXPECT_EQ(Position(0), std::make_pair(50.5F, 4.2F));
+    EXPECT_EQ(Position(0), std::make_pair(50.5, 4.2));
 }
 
 TEST_F(RecomputeTest, RowsWithoutPositionOrKnownDatumKeepTheirValues) {
@@ -87,9 +87,9 @@ TEST_F(RecomputeTest, RowsWithoutPositionOrKnownDatumKeepTheirValues) {
     Show(Document().SqlTri);
     ScriptedPrompter prompter;
     AjusteDegres(document::kNoMesh, document::kNoMesh);
-    EXPECT_EQ(Position(0), std::make_pair(11.0F, 12.0F));
-    EXPECT_EQ(Position(1), std::make_pair(13.0F, 14.0F));
-    EXPECT_EQ(Position(2), std::make_pair(15.0F, 16.0F));
+    EXPECT_EQ(Position(0), std::make_pair(11.0, 12.0));
+    EXPECT_EQ(Position(1), std::make_pair(13.0, 14.0));
+    EXPECT_EQ(Position(2), std::make_pair(15.0, 16.0));
 }
 
 TEST_F(RecomputeTest, ARowWithoutDatumIsAWgs84Position) {
@@ -106,7 +106,7 @@ TEST_F(RecomputeTest, ARowWithoutDatumIsAWgs84Position) {
     EXPECT_EQ(Position(0),
               std::make_pair(document::FiveDecimals(lat), document::FiveDecimals(lon)));
     // EUR-M positions lie north-east of their WGS84 ones in Belgium by some 0.001 degrees.
-    EXPECT_GT(Position(0).first, 50.85F);
+    EXPECT_GT(Position(0).first, 50.85);
     EXPECT_NEAR(Position(0).first, 50.85, 0.003);
 }
 
@@ -118,8 +118,8 @@ TEST_F(RecomputeTest, OnlyTheRowsDataShowsChange) {
     platform::Settings().Silence = 1;
     ScriptedPrompter prompter;
     AjusteDegres(document::kNoMesh, document::kNoMesh);
-    EXPECT_EQ(Position(0), std::make_pair(1.0F, 2.0F));
-    EXPECT_EQ(Position(1), std::make_pair(50.7F, 4.2F));
+    EXPECT_EQ(Position(0), std::make_pair(1.0, 2.0));
+    EXPECT_EQ(Position(1), std::make_pair(50.7, 4.2));
     EXPECT_EQ(Document().FileModified, -1);
     EXPECT_EQ(prompter.beeps(), 0);
 }
@@ -142,8 +142,7 @@ TEST_F(RecomputeTest, AListInTheTablesOrderIsReadWithoutBeingWrittenOut) {
     const std::vector<Record> table = Table();
     ASSERT_EQ(table.size(), 1200U);
     for (const Record& r : table) {
-        const auto expected =
-            *r.PERIOD == 2 ? std::make_pair(50.7F, 4.2F) : std::make_pair(1.0F, 2.0F);
+        const auto expected = *r.PERIOD == 2 ? std::make_pair(50.7, 4.2) : std::make_pair(1.0, 2.0);
         ASSERT_EQ(std::make_pair(*r.LATITUDE, *r.LONGITUDE), expected) << r.Counter;
     }
 }
@@ -168,27 +167,26 @@ TEST_F(RecomputeTest, AFailureUndoesEveryRow) {
     Show(Document().SqlTri);
     ScriptedPrompter prompter;
     EXPECT_THROW(AjusteDegres(document::kNoMesh, document::kNoMesh), std::exception);
-    EXPECT_EQ(Position(0), std::make_pair(1.0F, 2.0F));
-    EXPECT_EQ(Position(9999), std::make_pair(1.0F, 2.0F));
+    EXPECT_EQ(Position(0), std::make_pair(1.0, 2.0));
+    EXPECT_EQ(Position(9999), std::make_pair(1.0, 2.0));
     EXPECT_FALSE(feedback_.progressShown);
 }
 
 TEST_F(RecomputeTest, WritesOnlyTheRowsWhosePositionChanges) {
-    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 50.7F, 4.2F); // already there
-    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 1.0F, 2.0F);
-    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 50.7F, 2.0F);
-    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 50.7F, 4.2F);
-    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 50.7F, 4.2F);
+    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 50.7, 4.2); // already there
+    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 1.0, 2.0);
+    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 50.7, 2.0);
+    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 50.7, 4.2);
+    Row(QString("deg 50.7 4.2"), QString("EUR-M"), 50.7, 4.2F); // the single 4.2, not 4.2
     SQLite::Database& db = document::WorkDb();
     db.exec("UPDATE DOVAZOV SET LATITUDE = NULL WHERE Counter = 4");
-    db.exec("UPDATE DOVAZOV SET LONGITUDE = 4.2 WHERE Counter = 5"); // not the single 4.2
     Show(Document().SqlTri);
     ScriptedPrompter prompter;
     const int before = db.getTotalChanges();
     AjusteDegres(document::kNoMesh, document::kNoMesh);
     EXPECT_EQ(db.getTotalChanges() - before, 4);
     for (std::size_t row = 0; row < 5; ++row) {
-        EXPECT_EQ(Position(row), std::make_pair(50.7F, 4.2F)) << row;
+        EXPECT_EQ(Position(row), std::make_pair(50.7, 4.2)) << row;
     }
     AjusteDegres(document::kNoMesh, document::kNoMesh);
     EXPECT_EQ(db.getTotalChanges() - before, 4);
@@ -202,8 +200,8 @@ TEST_F(RecomputeTest, SnapToCellAndFiveDecimals) {
     EXPECT_DOUBLE_EQ(document::SnapToCell(0.3, 0.1F), 0.35);
     EXPECT_DOUBLE_EQ(document::SnapToCell(48.29999, 0.1F), 48.25);
     EXPECT_THROW(document::SnapToCell(1.0, 0.0F), common::AppError);
-    EXPECT_EQ(document::FiveDecimals(0.015625), 0.01563F);   // an exact half goes away from zero
-    EXPECT_EQ(document::FiveDecimals(50.123455), 50.12345F); // just below the half in binary
+    EXPECT_EQ(document::FiveDecimals(0.015625), 0.01563);   // an exact half goes away from zero
+    EXPECT_EQ(document::FiveDecimals(50.123455), 50.12345); // just below the half in binary
     EXPECT_EQ(document::FiveDecimals(-0.000001), 0.0F);
 }
 

@@ -36,40 +36,46 @@ template <typename Append, typename Value> std::string Bytes(Append append, cons
 
 // The byte columns give what the text columns give, encoded, for positions of every kind.
 TEST(RecordLineBytes, PositionsAsTheTextColumns) {
-    const float inf = std::numeric_limits<float>::infinity();
-    std::vector<std::optional<float>> values{std::nullopt,
-                                             0.0F,
-                                             -0.0F,
-                                             -0.000004F,
-                                             0.000005F,
-                                             -0.000005F,
-                                             5.25F,
-                                             -3.5F,
-                                             50.85F,
-                                             99.99999F,
-                                             99.999995F,
-                                             -99.999995F,
-                                             100.0F,
-                                             -100.0F,
-                                             999.99999F,
-                                             999.9999F,
-                                             -999.9999F,
-                                             1000.0F,
-                                             -1000.0F,
-                                             999.0F,
-                                             1e10F,
-                                             -1e30F,
-                                             inf,
-                                             -inf,
-                                             std::numeric_limits<float>::quiet_NaN(),
-                                             std::numeric_limits<float>::denorm_min()};
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> wide(-1100.0F, 1100.0F);
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<std::optional<double>> values{std::nullopt,
+                                              0.0,
+                                              -0.0,
+                                              -0.000004,
+                                              0.000005,
+                                              -0.000005,
+                                              5.25,
+                                              -3.5,
+                                              50.85,
+                                              99.99999,
+                                              99.999995,
+                                              -99.999995,
+                                              100.0,
+                                              -100.0,
+                                              999.99999,
+                                              999.9999,
+                                              -999.9999,
+                                              1000.0,
+                                              -1000.0,
+                                              999.0,
+                                              1e10,
+                                              -1e30,
+                                              inf,
+                                              -inf,
+                                              std::numeric_limits<double>::quiet_NaN(),
+                                              std::numeric_limits<double>::denorm_min(),
+                                              150.12345,
+                                              -179.99999,
+                                              128.00001,
+                                              179.99999,
+                                              -89.99999,
+                                              999.999995};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> wide(-1100.0, 1100.0);
     for (int i = 0; i < 20000; ++i) {
         values.emplace_back(wide(random));
-        values.emplace_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+        values.emplace_back(std::bit_cast<double>(static_cast<std::uint64_t>(random())));
     }
-    for (const std::optional<float>& v : values) {
+    for (const std::optional<double>& v : values) {
         SCOPED_TRACE(v ? std::to_string(*v) : "Null");
         EXPECT_EQ(Bytes(deg::AppendLatitude, v), Encoded(deg::LatitudeColumn(v)));
         EXPECT_EQ(Bytes(deg::AppendLongitude, v), Encoded(deg::LongitudeColumn(v)));

@@ -150,6 +150,8 @@ TEST_F(WorkTableTest, RewritesRefuseAnUnknownFieldOrAValueTheFieldCannotHold) {
     EXPECT_EQ(ErrorOf([] { document::SetFieldAll(u"LATITUDE", QStringLiteral("nan")); }), 13);
     EXPECT_EQ(ErrorOf([] { document::SetFieldAll(u"N1", QStringLiteral("1 2")); }), 13);
     EXPECT_EQ(ErrorOf([] { document::SetFieldAll(u"PERIOD", QStringLiteral("40000")); }), 6);
+    // A position beyond the largest single is refused as it always was.
+    EXPECT_EQ(ErrorOf([] { document::SetFieldAll(u"LONGITUDE", QStringLiteral("-1e39")); }), 6);
     EXPECT_EQ(ErrorOf([] { document::SetFieldAll(u"DATUM", QString()); }), 3315);
     EXPECT_EQ(Periods(), (std::vector<int>{1, 2}));
     EXPECT_EQ(Document().FileModified, 0);
@@ -161,6 +163,9 @@ TEST_F(WorkTableTest, SetFieldAllConvertsTheTextToTheFieldsType) {
     document::SetFieldAll(u"DATUM", QStringLiteral("NTF"));
     EXPECT_EQ(WorkDb().execAndGet("SELECT SUM(LATITUDE) FROM DOVAZOV").getDouble(), 101.0);
     EXPECT_EQ(WorkDb().execAndGet("SELECT COUNT(*) FROM DOVAZOV WHERE DATUM = 'NTF'").getInt(), 2);
+    // A position keeps every decimal typed, also where a single would lose the fifth.
+    document::SetFieldAll(u"LONGITUDE", QStringLiteral("-179.99999"));
+    EXPECT_EQ(WorkDb().execAndGet("SELECT MIN(LONGITUDE) FROM DOVAZOV").getDouble(), -179.99999);
 }
 
 } // namespace

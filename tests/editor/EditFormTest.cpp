@@ -96,6 +96,9 @@ TEST_F(EditFormTest, TypingABritishGridReferenceSavesItsPositionIntoTheWorkingTa
     EXPECT_LT(testref::GroundMetres(*row.LATITUDE - expected.lat, *row.LONGITUDE - expected.lon,
                                     expected.lat),
               2.0);
+    // Held as the file keeps it, to five decimals, so the exports agree with the file.
+    EXPECT_EQ(*row.LATITUDE, QString::number(*row.LATITUDE, 'f', 5).toDouble());
+    EXPECT_EQ(*row.LONGITUDE, QString::number(*row.LONGITUDE, 'f', 5).toDouble());
     // The grid shows the saved row, and the document is marked as changed.
     EXPECT_EQ(form_->model->data(form_->model->index(3, 7)).toString(),
               QStringLiteral("bng TQ 3080"));
@@ -124,15 +127,19 @@ TEST_F(EditFormTest, ParisGradesTypedInTheEditorKeepTheirPositionAtTheNextRecomp
     const document::Record typed = Stored(counter);
     EXPECT_EQ(typed.DATUM, QStringLiteral("NTF"));
     ASSERT_TRUE(typed.LATITUDE && typed.LONGITUDE);
-    EXPECT_EQ(*typed.LATITUDE, 45.0F);
-    EXPECT_EQ(*typed.LONGITUDE, 3.0F);
+    // The row keeps the converted position to the five decimals of the file.
+    EXPECT_NEAR(*typed.LATITUDE, 45.0, 1e-7);
+    EXPECT_NEAR(*typed.LONGITUDE, 3.0, 1e-7);
 
-    // The recompute reads the stored text with the parser: the record stays where it was typed.
+    // The recompute reads the stored text with the parser: the record stays where it was typed,
+    // to the five decimals of the file.
     document::AjusteDegres(document::kNoMesh, document::kNoMesh);
     const document::Record recomputed = Stored(counter);
     EXPECT_EQ(recomputed.ORIGINAL, typed.ORIGINAL);
-    EXPECT_EQ(recomputed.LATITUDE, typed.LATITUDE);
-    EXPECT_EQ(recomputed.LONGITUDE, typed.LONGITUDE);
+    EXPECT_EQ(recomputed.LATITUDE, document::FiveDecimals(*typed.LATITUDE));
+    EXPECT_EQ(recomputed.LONGITUDE, document::FiveDecimals(*typed.LONGITUDE));
+    EXPECT_EQ(recomputed.LATITUDE, 45.0);
+    EXPECT_EQ(recomputed.LONGITUDE, 3.0);
 }
 
 // A row saved in the editor is the document's change: Quit, New and Open ask the save question
@@ -355,8 +362,8 @@ TEST_F(EditFormTest, TypedDegreesAreSavedToTheFiveDecimalsOfTheFile) {
         EXPECT_FALSE(window.ButOk->isEnabled());
     });
     document::Record row = Stored(counter);
-    EXPECT_EQ(row.LATITUDE, -12.34567F);
-    EXPECT_EQ(row.LONGITUDE, 123.45678F);
+    EXPECT_EQ(row.LATITUDE, -12.34567);
+    EXPECT_EQ(row.LONGITUDE, 123.45678);
 
     WithEditor([&](editor::EditForm& window) {
         EXPECT_EQ(window.ChampLongitude->text(), QStringLiteral("+123.4568"));
@@ -366,20 +373,24 @@ TEST_F(EditFormTest, TypedDegreesAreSavedToTheFiveDecimalsOfTheFile) {
     });
     row = Stored(counter);
     EXPECT_EQ(row.N1, 7);
-    EXPECT_EQ(row.LONGITUDE, 123.45678F);
+    EXPECT_EQ(row.LONGITUDE, 123.45678);
 
     form_->MnuEnregistrer_Click();
     const QByteArray line =
         SavedLine(FileBytes(document::Document().CurrentFile), "deg -12.34567 123.45678");
     EXPECT_TRUE(line.contains("-12.34567 123.45678    7")) << line.toStdString();
 
-    // Beside the antimeridian the row keeps the typed degrees as closely as a single can.
+    // Beside the antimeridian the saved file keeps the typed fifth decimal too.
     WithEditor([&](editor::EditForm& window) {
         TypeOver(window.EditBox[2], QStringLiteral("-179.99999"));
         QTest::mouseClick(window.ButOk, Qt::LeftButton);
         EXPECT_FALSE(window.ButOk->isEnabled());
     });
-    EXPECT_EQ(Stored(counter).LONGITUDE, -179.99999F);
+    EXPECT_EQ(Stored(counter).LONGITUDE, -179.99999);
+    form_->MnuEnregistrer_Click();
+    const QByteArray edge =
+        SavedLine(FileBytes(document::Document().CurrentFile), "deg -12.34567 -179.99999");
+    EXPECT_TRUE(edge.contains("-12.34567-179.99999    7")) << edge.toStdString();
     EXPECT_TRUE(prompter.messages().empty());
 }
 

@@ -59,8 +59,8 @@ struct Row {
     std::optional<QString> datum{};
     std::optional<QString> comment{};
     std::optional<std::int16_t> period = 1;
-    std::optional<float> latitude{};
-    std::optional<float> longitude{};
+    std::optional<double> latitude{};
+    std::optional<double> longitude{};
     std::optional<std::int32_t> n1{};
     std::optional<std::int32_t> n2{};
     std::optional<QString> sex{};

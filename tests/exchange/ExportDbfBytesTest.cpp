@@ -1,7 +1,7 @@
 // The FoxPro, dBASE IV, Paradox and Excel exports write their records straight from the table's
 // columns. Their files must be those of the row writer fed with TableRow, byte for byte (for the
 // workbook, each part as zipfile reads it, the time it was written aside), whatever the values:
-// Nulls, negative numbers, accented and over-long texts, blanks to trim, singles of every size,
+// Nulls, negative numbers, accented and over-long texts, blanks to trim, positions of every size,
 // listed rows that have gone.
 
 #include "ExportFixture.h"
@@ -144,20 +144,22 @@ TEST_F(ExportDbfBytesTest, RecordsOfEveryKindAreTheRowWritersBytes) {
          QStringLiteral("   ")},
         {6, 0.00048828125F, 1048576.1F, 1, 1, "F", "BEL72", std::nullopt, "",
          QStringLiteral("\u00A0é\u00A0")},
+        {7, -89.99999, 150.12345, 1, 1, "F", "BEL72", std::nullopt, "", ""},
+        {8, 1.0 / 3.0, -179.99999, 1, 1, "F", "EUR-M", std::nullopt, "", ""},
     };
     for (const Row& row : table) {
         Add(row);
     }
-    // Singles of every size, about the places a double's decimals stop matching the float's.
+    // Positions of every size, about the places where a double's tenth decimal is rounded.
     std::mt19937 random(20261211);
-    std::uniform_real_distribution<float> exponent(-12.0F, 7.9F);
+    std::uniform_real_distribution<double> exponent(-12.0, 7.9);
     std::uniform_int_distribution<int> sign(0, 1);
     for (int i = 0; i < 3000; ++i) {
         const auto value = [&] {
-            return (sign(random) ? -1.0F : 1.0F) * std::pow(10.0F, exponent(random));
+            return (sign(random) ? -1.0 : 1.0) * std::pow(10.0, exponent(random));
         };
-        const float lat = value();
-        const float lon = value();
+        const double lat = value();
+        const double lon = value();
         Add({i % 10, lat, lon, i - 1500, -i, "M",
              i % 3 ? std::optional<QString>("BEL72") : std::nullopt, std::nullopt, "", ""});
     }

@@ -22,7 +22,7 @@ namespace export_test {
 // One record as the test writes it into DOVAZOV; nullopt is Null.
 struct Row {
     std::optional<int> PERIOD;
-    std::optional<float> LATITUDE, LONGITUDE;
+    std::optional<double> LATITUDE, LONGITUDE;
     std::optional<int> N1, N2;
     std::optional<QString> SEX, DATUM, ORIGINAL, DATE, COMMENT;
 };
@@ -58,8 +58,8 @@ protected:
             v ? insert.bind(i, *v) : insert.bind(i);
             ++i;
         };
-        const auto bindReal = [&](const std::optional<float>& v) {
-            v ? insert.bind(i, static_cast<double>(*v)) : insert.bind(i);
+        const auto bindReal = [&](const std::optional<double>& v) {
+            v ? insert.bind(i, *v) : insert.bind(i);
             ++i;
         };
         const auto bindText = [&](const std::optional<QString>& v) {

@@ -114,7 +114,7 @@ const QString kComment = QStringLiteral("Spring, north");
 const QString kMemo = QStringLiteral("Survey / Spring, north");
 
 // Lambert 72 of a position in the Belgian datum, from PROJ.
-std::array<double, 2> ProjLambert(float lat, float lon) {
+std::array<double, 2> ProjLambert(double lat, double lon) {
     static const testref::ProjGrid grid("EPSG:4313", "EPSG:31370");
     std::array<double, 2> xy{};
     grid.forward(lat, lon, xy[0], xy[1]);
@@ -126,14 +126,14 @@ protected:
     // The document: five shown records in the filter's order (the last added first), one left
     // out by the filter.
     void AddDocument() {
-        Add({5, 51.0F, 5.0F, 0, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        Add({5, 51.0, 5.0, 0, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
              std::nullopt});
-        Add({2, -33.5F, 151.25F, 3, 0, "M", "EUR-M", "deg -33.5 151.25", " 2001/5/17",
+        Add({2, -33.5, 151.12345, 3, 0, "M", "EUR-M", "deg -33.5 151.25", " 2001/5/17",
              "  " + Comment150() + " "});
         Add({});
-        Add({1, 999.0F, 999.0F, -7, 12345678, "", "BEL72", "lmb 150000 170000", "", ""});
-        Add({3, 50.0F, 4.0F, 5, 6, "F", "BEL72", "lmb 1 2", "2000/01/01", "left out"});
-        Add({4, 50.8F, 4.35F, 1, 2, "F", "BEL72", "lmb 150000 170000", "1999/01/02", "a,b"});
+        Add({1, 999.0, 999.0, -7, 12345678, "", "BEL72", "lmb 150000 170000", "", ""});
+        Add({3, 50.0, 4.0, 5, 6, "F", "BEL72", "lmb 1 2", "2000/01/01", "left out"});
+        Add({4, 50.8, 4.35, 1, 2, "F", "BEL72", "lmb 150000 170000", "1999/01/02", "a,b"});
     }
     static QString Filter() {
         return QStringLiteral("SELECT * FROM DOVAZOV WHERE PERIOD IS NULL OR PERIOD <> 3 "
@@ -144,7 +144,7 @@ protected:
     // or nothing for empty cells.
     struct ExpectedRow {
         std::map<QString, QVariant> values;
-        std::optional<std::array<float, 2>> position;
+        std::optional<std::array<double, 2>> position;
     };
     static std::vector<ExpectedRow> Expected() {
         const auto row = [](QString period, double lat, double lon, double n1, double n2,
@@ -157,18 +157,19 @@ protected:
                 {"Free text", comment},  {"Memo", kMemo}};
         };
         return {
-            {row("4", 50.8F, 4.35F, 1, 2, "BEL72", "lmb 150000 170000", "1999/01/02", "F", "a,b"),
-             std::array<float, 2>{50.8F, 4.35F}},
+            {row("4", 50.8, 4.35, 1, 2, "BEL72", "lmb 150000 170000", "1999/01/02", "F", "a,b"),
+             std::array<double, 2>{50.8, 4.35}},
             // No position: X and y empty.
             {row("1", 999, 999, -7, 12345678, "BEL72", "lmb 150000 170000", "", "", ""),
              std::nullopt},
             // Nulls: 0 and empty texts, X and y empty.
             {row("", 0, 0, 0, 0, "", "", "", "", ""), std::nullopt},
-            {row("2", -33.5F, 151.25F, 3, 0, "EUR-M", "deg -33.5 151.25", "2001/5/17", "M",
+            // A fifth decimal that a single cannot hold.
+            {row("2", -33.5, 151.12345, 3, 0, "EUR-M", "deg -33.5 151.25", "2001/5/17", "M",
                  Comment150()),
-             std::array<float, 2>{-33.5F, 151.25F}},
+             std::array<double, 2>{-33.5, 151.12345}},
             // A position without a datum has its X and y like any other.
-            {row("5", 51.0F, 5.0F, 0, 0, "", "", "", "", ""), std::array<float, 2>{51.0F, 5.0F}},
+            {row("5", 51.0, 5.0, 0, 0, "", "", "", "", ""), std::array<double, 2>{51.0, 5.0}},
         };
     }
 };
@@ -259,8 +260,7 @@ TEST_F(ExportTargetsTest, EveryTargetHoldsTheShownRecordsWithTheirNamesTypesSize
                     const QVariant want = expected[r].values.at(name);
                     if (want.typeId() == QMetaType::Double) {
                         ASSERT_EQ(got.typeId(), QMetaType::Double) << got.toString().toStdString();
-                        EXPECT_EQ(static_cast<float>(got.toDouble()),
-                                  static_cast<float>(want.toDouble()));
+                        EXPECT_EQ(got.toDouble(), want.toDouble());
                     } else {
                         EXPECT_EQ(got.toString(), want.toString());
                     }

@@ -91,6 +91,19 @@ TEST_F(ExportTextTest, PositionsCarryAPointWhateverTheLocale) {
     EXPECT_EQ(bytes.split('\n')[1], "1,+45.25000,-001.50000,00001,00001\r");
 }
 
+// A position is exported to the fifth decimal it was read with, also where a single loses it.
+TEST_F(ExportTextTest, PositionsKeepTheirFifthDecimal) {
+    Add({1, -89.99999, 150.12345, 1, 1, "", "EUR-M", std::nullopt, "", ""});
+    Add({1, 89.99999, -179.99999, 1, 1, "", "EUR-M", std::nullopt, "", ""});
+    Add({1, 12.34567, 128.00001, 1, 1, "", "EUR-M", std::nullopt, "", ""});
+    const QList<QByteArray> lines =
+        Export(Shown("DOVAZOV"), FiveNumbersOnly(), 1, path("fifth.txt")).split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1].toStdString(), "1,-89.99999,+150.12345,00001,00001\r");
+    EXPECT_EQ(lines[2].toStdString(), "1,+89.99999,-179.99999,00001,00001\r");
+    EXPECT_EQ(lines[3].toStdString(), "1,+12.34567,+128.00001,00001,00001\r");
+}
+
 // The Lambert 72 columns of a long export go through the batch conversions: each value must be
 // what the one-point path gives for the same stored position, over many blocks of random points
 // (on and off Belgium, off the globe, without a position).

@@ -53,9 +53,8 @@ void WriteWithLibxlsxwriter(const QString& path, const QString& sheet,
             const CellValue& value = rows[r][c];
             if (const auto* number = std::get_if<std::int32_t>(&value)) {
                 worksheet_write_number(worksheet, row, column, *number, nullptr);
-            } else if (const auto* single = std::get_if<float>(&value)) {
-                worksheet_write_number(worksheet, row, column, exchange::SingleAsDouble(*single),
-                                       nullptr);
+            } else if (const auto* real = std::get_if<double>(&value)) {
+                worksheet_write_number(worksheet, row, column, *real, nullptr);
             } else if (const auto* text = std::get_if<QString>(&value); text && !text->isEmpty()) {
                 worksheet_write_string(worksheet, row, column, text->toUtf8().constData(), nullptr);
             }
@@ -92,7 +91,7 @@ QString AsOpenpyxlReadsIt(const QString& text) {
 
 const std::vector<ExportColumn> kEveryType{
     {ExportField::X, "X", ColumnType::Long},
-    {ExportField::Latitude, "Latitude", ColumnType::Single},
+    {ExportField::Latitude, "Latitude", ColumnType::Real},
     {ExportField::Period, "Period & <kind> \"p\"", ColumnType::Text, 1},
     {ExportField::Comment, "Free text", ColumnType::Text, 150},
     {ExportField::Memo, "Memo", ColumnType::Memo},
@@ -113,22 +112,25 @@ const struct {
      "sites & <co> \"d\" 'x",
      kEveryType,
      {
-         {0, 0.0F, QString(), QString(), QString()},
-         {std::numeric_limits<std::int32_t>::min(), -0.0F, "1", "a & b < c > d \" e ' f",
+         {0, 0.0, QString(), QString(), QString()},
+         {std::numeric_limits<std::int32_t>::min(), -0.0, "1", "a & b < c > d \" e ' f",
           QStringLiteral("Survey / Été, 漢字 😀")},
-         {std::numeric_limits<std::int32_t>::max(), 3.4028235e38F, "9",
+         {std::numeric_limits<std::int32_t>::max(), 3.402823466385289e38, "9",
           QStringLiteral("x\u0001y\tz\nw\rv\u001Fu\u000Bt\u007F"),
           QStringLiteral("x").repeated(150)},
-         {-7, 1e-45F, "", " leading and trailing ", "\ttab first"},
-         {12345678, 1.17549435e-38F, "", "line\n", "_x0041_ stays as it is"},
-         {1, 50.85F, "", QStringLiteral("naïve").repeated(30), "\r"},
-         {2, 9.876543F, "", "", QString()},
-         {3, -123456.78F, "", "", QString()},
-         {4, 1e-7F, "", "", QString()},
-         {5, 0.1F, "", "", QString()},
-         {6, 16777216.0F, "", "", QString()},
+         {-7, 1e-45, "", " leading and trailing ", "\ttab first"},
+         {12345678, 1.17549435e-38, "", "line\n", "_x0041_ stays as it is"},
+         {1, 50.85, "", QStringLiteral("naïve").repeated(30), "\r"},
+         {2, 9.876543, "", "", QString()},
+         {3, -123456.78, "", "", QString()},
+         {4, 1e-7, "", "", QString()},
+         {5, 0.1, "", "", QString()},
+         {6, 16777216.0, "", "", QString()},
+         // Fifth decimals that a single cannot hold.
+         {7, 150.12345, "", "", QString()},
+         {8, -179.99999, "", "", QString()},
          // An empty number cell: X and Y of a record without a position.
-         {std::monostate{}, 0.5F, "", "no X", QString()},
+         {std::monostate{}, 0.5, "", "no X", QString()},
      }},
     // A record of empty cells leaves no row behind.
     {"texts only",
@@ -190,9 +192,9 @@ TEST(ExportXlsxTest, OpenpyxlReadsEveryValueBack) {
                 const CellValue& want = table.rows[r][c];
                 if (const auto* number = std::get_if<std::int32_t>(&want)) {
                     EXPECT_EQ(got.toDouble(), static_cast<double>(*number));
-                } else if (const auto* single = std::get_if<float>(&want)) {
+                } else if (const auto* real = std::get_if<double>(&want)) {
                     ASSERT_EQ(got.typeId(), QMetaType::Double);
-                    EXPECT_EQ(static_cast<float>(got.toDouble()), *single);
+                    EXPECT_EQ(got.toDouble(), *real);
                 } else if (const auto* text = std::get_if<QString>(&want)) {
                     EXPECT_EQ(got.toString(), AsOpenpyxlReadsIt(*text));
                 } else {
@@ -203,16 +205,26 @@ TEST(ExportXlsxTest, OpenpyxlReadsEveryValueBack) {
     }
 }
 
-// The numbers of the sheet are printf's "%.16G" of the doubles, for singles of every size and
-// kind: random bit patterns (subnormal, huge, with seven to nine digits), whole numbers and
-// decimals of few digits, powers of ten, the extremes.
-TEST(ExportXlsxTest, SinglesAreWrittenAsPrintfWritesTheirDoubles) {
+// The numbers of the sheet are printf's "%.16G", for numbers of every size and kind: random bit
+// patterns (subnormal, huge, with seven to seventeen digits), whole numbers and decimals of few
+// digits, powers of ten, the extremes.
+TEST(ExportXlsxTest, NumbersAreWrittenAsPrintfWritesThem) {
+    std::vector<double> numbers;
     for (const float single : SinglesOfEveryKind()) {
+        numbers.push_back(single);
+    }
+    std::mt19937_64 random(20261212);
+    std::uniform_int_distribution<std::uint64_t> bits(0, 0x7FEFFFFFFFFFFFFFULL);
+    for (int i = 0; i < 200000; ++i) {
+        const double any = std::bit_cast<double>(bits(random));
+        numbers.push_back(i % 2 ? any : -any);
+    }
+    for (const double number : numbers) {
         char want[64];
-        std::snprintf(want, sizeof want, "%.16G", exchange::SingleAsDouble(single));
+        std::snprintf(want, sizeof want, "%.16G", number);
         char got[64];
-        *exchange::PutSingleG16(got, single) = '\0';
-        ASSERT_STREQ(got, want) << std::bit_cast<std::uint32_t>(single);
+        *exchange::PutG16(got, number) = '\0';
+        ASSERT_STREQ(got, want) << std::bit_cast<std::uint64_t>(number);
     }
 }
 

@@ -21,7 +21,7 @@ TEST(ClickedRecord, FieldsOfAClickedPosition) {
     const document::Record r = maps::ClickedRecord(0.5F, -4.35F, 2, QStringLiteral("1987/__/__"));
     EXPECT_EQ(r.ORIGINAL, QStringLiteral("deg +.5 -4.35"));
     EXPECT_EQ(r.LATITUDE, 0.5F);
-    EXPECT_EQ(r.LONGITUDE, -4.35F);
+    EXPECT_EQ(r.LONGITUDE, -4.35);
     EXPECT_EQ(r.PERIOD, 2);
     EXPECT_EQ(r.N1, 1);
     EXPECT_EQ(r.N2, 1);
@@ -30,7 +30,7 @@ TEST(ClickedRecord, FieldsOfAClickedPosition) {
 
     const document::Record twelve = maps::ClickedRecord(12.0F, 5.1234567F, 1, {});
     EXPECT_EQ(twelve.ORIGINAL, QStringLiteral("deg +12. +5.12346"));
-    EXPECT_EQ(twelve.LONGITUDE, 5.12346F);
+    EXPECT_EQ(twelve.LONGITUDE, 5.12346);
     EXPECT_FALSE(twelve.DATE.has_value());
 }
 
