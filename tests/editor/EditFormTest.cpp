@@ -69,7 +69,7 @@ TEST_F(EditFormTest, TypingABritishGridReferenceSavesItsPositionIntoTheWorkingTa
     const std::int64_t counter = CurrentCounter();
     WithEditor([&](editor::EditForm& window) {
         EXPECT_FALSE(window.ButOk->isEnabled());
-        window.cmbSystem->activated(5); // British National Grid
+        ChooseSystem(window, 5); // British National Grid
         EXPECT_FALSE(window.EditBox[0]->isVisible());
         window.EditBox[1]->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(window.EditBox[1], QStringLiteral("tq"));
@@ -104,35 +104,47 @@ TEST_F(EditFormTest, TypingABritishGridReferenceSavesItsPositionIntoTheWorkingTa
 }
 
 TEST_F(EditFormTest, ParisGradesTypedInTheEditorKeepTheirPositionAtTheNextRecompute) {
-    // 50 grades north and 0.736412 grade east of the Paris meridian of EPSG 8903 (2°20'14.025",
-    // 2.33722917°): 45° N and 0.6627708° + 2.33722917° = 3.0000000° E, in NTF as typed.
+    // Longitudes from the Paris meridian of EPSG 8903 (2°20'14.025", 2.33722917° E), in NTF as
+    // typed; 50 grades north are 45° N.
+    const struct {
+        const char* longitude;
+        double degrees;
+    } cases[] = {
+        // 0.6627708° + 2.33722917° = 3.0000000° E.
+        {"0,736412", 3.0},
+        // 179.91° + 2.33722917° = 182.24722917° E, past the antimeridian: 177.75277083° W.
+        {"199.9", -177.75277083},
+    };
     geodesy::Datums().DestIndex = geodesy::DatumIndex("NTF");
-    ScriptedPrompter prompter;
-    SelectCell(3, 1); // a row without coordinate text
-    const std::int64_t counter = CurrentCounter();
-    WithEditor([&](editor::EditForm& window) {
-        window.cmbSystem->activated(4); // Paris grades
-        window.EditBox[1]->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(window.EditBox[1], QStringLiteral("50"));
-        window.EditBox[2]->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(window.EditBox[2], QStringLiteral("0,736412"));
-        Leave(window.EditBox[2], window.ChampCh1);
-        QTest::mouseClick(window.ButOk, Qt::LeftButton);
-        QTest::mouseClick(window.ButEsc, Qt::LeftButton);
-    });
-    EXPECT_TRUE(prompter.messages().empty());
-    const document::Record typed = Stored(counter);
-    EXPECT_EQ(typed.DATUM, QStringLiteral("NTF"));
-    ASSERT_TRUE(typed.LATITUDE && typed.LONGITUDE);
-    EXPECT_EQ(*typed.LATITUDE, 45.0F);
-    EXPECT_EQ(*typed.LONGITUDE, 3.0F);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longitude);
+        ScriptedPrompter prompter;
+        SelectCell(3, 1); // a row without coordinate text at first
+        const std::int64_t counter = CurrentCounter();
+        WithEditor([&](editor::EditForm& window) {
+            ChooseSystem(window, 4); // Paris grades
+            TypeOver(window.EditBox[1], QStringLiteral("50"));
+            TypeOver(window.EditBox[2], QString::fromLatin1(c.longitude));
+            Leave(window.EditBox[2], window.ChampCh1);
+            QTest::mouseClick(window.ButOk, Qt::LeftButton);
+            EXPECT_FALSE(window.ButOk->isEnabled());
+            QTest::mouseClick(window.ButEsc, Qt::LeftButton);
+        });
+        EXPECT_TRUE(prompter.messages().empty());
+        const document::Record typed = Stored(counter);
+        EXPECT_EQ(typed.DATUM, QStringLiteral("NTF"));
+        ASSERT_TRUE(typed.LATITUDE && typed.LONGITUDE);
+        EXPECT_EQ(*typed.LATITUDE, 45.0F);
+        EXPECT_NEAR(*typed.LONGITUDE, c.degrees, 1e-5); // within a single's step there
 
-    // The recompute reads the stored text with the parser: the record stays where it was typed.
-    document::AjusteDegres(document::kNoMesh, document::kNoMesh);
-    const document::Record recomputed = Stored(counter);
-    EXPECT_EQ(recomputed.ORIGINAL, typed.ORIGINAL);
-    EXPECT_EQ(recomputed.LATITUDE, typed.LATITUDE);
-    EXPECT_EQ(recomputed.LONGITUDE, typed.LONGITUDE);
+        // The recompute reads the stored text with the parser: the record stays where it was
+        // typed.
+        document::AjusteDegres(document::kNoMesh, document::kNoMesh);
+        const document::Record recomputed = Stored(counter);
+        EXPECT_EQ(recomputed.ORIGINAL, typed.ORIGINAL);
+        EXPECT_EQ(recomputed.LATITUDE, typed.LATITUDE);
+        EXPECT_EQ(recomputed.LONGITUDE, typed.LONGITUDE);
+    }
 }
 
 // A row saved in the editor is the document's change: Quit, New and Open ask the save question
@@ -199,7 +211,7 @@ TEST_F(EditFormTest, ASaveIsRefusedWhileTheTypedEntryNamesNoSquare) {
         SCOPED_TRACE(c.shown);
         ScriptedPrompter prompter;
         WithEditor([&](editor::EditForm& window) {
-            window.cmbSystem->activated(c.system);
+            ChooseSystem(window, c.system);
             for (int i = 0; i < 3; ++i) {
                 if (*c.boxes[i] != '\0') {
                     window.EditBox[static_cast<std::size_t>(i)]->setFocus(Qt::TabFocusReason);
@@ -282,17 +294,21 @@ TEST_F(EditFormTest, DegreesBeyondTheGlobeAreRefusedAndPointsNearThePolesConvert
         const char* lon;
         int message; // string id
     } refused[] = {
-        {0, "95", "4.35", 531},    {0, "-90.00001", "4.35", 531},
-        {0, "50.85", "-181", 532}, {1, "90.0001", "4.2100", 531}, // 90°0'1''
-        {4, "100.5", "0", 531},                                   // grades
-        {4, "50", "199.9", 532}, // 199.9 grades east of Paris: 182.25° east
+        {0, "95", "4.35", 531},
+        {0, "-90.00001", "4.35", 531},
+        {0, "50.85", "-181", 532},
+        {1, "90.0001", "4.2100", 531}, // 90°0'1''
+        {4, "100.5", "0", 531},        // grades
+        {4, "50", "200.5", 532},
+        // 180.45° west of Paris, 178.11° west of Greenwich: beyond the globe as typed.
+        {4, "50", "-200.5", 532},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.lat + std::string(" ") + c.lon);
         ScriptedPrompter prompter;
         WithEditor([&](editor::EditForm& window) {
             if (c.system != 0) {
-                window.cmbSystem->activated(c.system);
+                ChooseSystem(window, c.system);
             }
             TypeOver(window.EditBox[1], QString::fromLatin1(c.lat));
             TypeOver(window.EditBox[2], QString::fromLatin1(c.lon));
@@ -346,7 +362,7 @@ TEST_F(EditFormTest, TypedDegreesAreSavedToTheFiveDecimalsOfTheFile) {
     SelectCell(3, 1); // a row without coordinate text
     const std::int64_t counter = CurrentCounter();
     WithEditor([&](editor::EditForm& window) {
-        window.cmbSystem->activated(0); // degrees, in the destination datum
+        ChooseSystem(window, 0); // degrees, in the destination datum
         TypeOver(window.EditBox[1], QStringLiteral("-12.34567"));
         TypeOver(window.EditBox[2], QStringLiteral("123.45678"));
         Leave(window.EditBox[2], window.ChampCh1);
@@ -456,7 +472,7 @@ TEST_F(EditFormTest, AnMgrsReferenceWithBlanksIsTakenWholeAndATooLongOneIsRefuse
     SelectCell(3, 1); // a row without coordinate text
     const std::int64_t counter = CurrentCounter();
     WithEditor([&](editor::EditForm& window) {
-        window.cmbSystem->activated(3); // MGRS
+        ChooseSystem(window, 3); // MGRS
         window.EditBox[0]->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(window.EditBox[0], QStringLiteral("31"));
         window.EditBox[1]->setFocus(Qt::TabFocusReason);
@@ -518,7 +534,7 @@ TEST_F(EditFormTest, ASaveByShortcutFirstConvertsTheBoxAndCommitsTheCellBeingEdi
     SelectCell(3, 1);
     const std::int64_t counter = CurrentCounter();
     WithEditor([&](editor::EditForm& window) {
-        window.cmbSystem->activated(0);
+        ChooseSystem(window, 0);
         window.EditBox[1]->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(window.EditBox[1], QStringLiteral("50,5"));
         window.EditBox[2]->setFocus(Qt::TabFocusReason);
@@ -606,7 +622,7 @@ TEST_F(EditFormTest, ASaveConvertsAnEntryEditedAfterBox2WasLeft) {
         WithEditor([&](editor::EditForm& window) {
             ASSERT_FALSE(window.ChampLatitude->text().isEmpty());
             if (c.system >= 0) {
-                window.cmbSystem->activated(c.system);
+                ChooseSystem(window, c.system);
             }
             for (const auto& [box, text] : c.typed) {
                 TypeOver(window.EditBox[box], QString::fromLatin1(text));
@@ -706,7 +722,7 @@ TEST_F(EditFormTest, AnEditedEntryThatPlacesNothingIsRefusedAndWritesNothing) {
         }
         WithEditor([&](editor::EditForm& window) {
             if (c.system >= 0) {
-                window.cmbSystem->activated(c.system);
+                ChooseSystem(window, c.system);
             }
             for (const auto& [box, text] : c.typed) {
                 TypeOver(window.EditBox[box], QString::fromLatin1(text));
@@ -876,7 +892,10 @@ TEST_F(EditFormTest, TheGridsRowHeaderOpensTheEditorToo) {
             window->close();
         }
     });
-    form_->TDBGrid1->verticalHeader()->sectionDoubleClicked(2);
+    QHeaderView* header = form_->TDBGrid1->verticalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(header->width() / 2,
+                              header->sectionViewportPosition(2) + header->sectionSize(2) / 2));
     EXPECT_TRUE(opened);
     EXPECT_TRUE(prompter.messages().empty());
 }
