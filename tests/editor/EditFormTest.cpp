@@ -917,3 +917,132 @@ TEST_F(EditFormTest, StepsMoveTheMainGridWithTheEditor) {
 }
 
 } // namespace
+
+namespace {
+
+// What the user does in the editor to be told something, and a part of what is said.
+struct Telling {
+    const char* name;
+    int row;
+    int system; // -1: the system of the row's entry
+    std::function<void(editor::EditForm&)> act;
+    const char* said; // UTF-8
+};
+
+} // namespace
+
+// The editor's own messages are in the program's language: here French.
+TEST_F(EditFormTest, TheEditorsMessagesFollowTheProgramsLanguage) {
+    platform::SetLangue(platform::kFrench);
+    const auto typeAndLeave = [](QLineEdit* box, const char* text) {
+        TypeOver(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    const auto paste = [](QLineEdit* box, const char* text) {
+        box->setFocus(Qt::TabFocusReason);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    const Telling cases[] = {
+        {"a box of numbers", 0, -1, [&](editor::EditForm& w) { typeAndLeave(w.EditBox[1], "abc"); },
+         "La case de la latitude doit contenir un nombre."},
+        {"an easting of 0", 3, 2,
+         [&](editor::EditForm& w) {
+             TypeOver(w.EditBox[0], QStringLiteral("31"));
+             TypeOver(w.EditBox[1], QStringLiteral("0"));
+             typeAndLeave(w.EditBox[2], "5600000");
+         },
+         "La case de l'abscisse (est) doit contenir un nombre différent de 0."},
+        {"an emptied latitude", 0, -1,
+         [&](editor::EditForm& w) {
+             TypeOver(w.ChampLatitude, QString());
+             QTest::mouseClick(w.ButOk, Qt::LeftButton);
+         },
+         "le champ est vide.\rTapez une latitude, ou videz les deux champs pour un "
+         "enregistrement sans position."},
+        {"a reference too long", 3, 3,
+         [&](editor::EditForm& w) { paste(w.EditBox[2], "GR 07450 863501"); },
+         "GR 07450 863501\r13 caractères sans les blancs : cette case en prend au plus 12. La "
+         "case garde son texte."},
+        {"a count too long", 0, -1, [&](editor::EditForm& w) { paste(w.ChampCh1, "123456"); },
+         "123456\r6 caractères : ce champ en prend au plus 5. Le champ garde son texte."},
+    };
+    for (const Telling& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter prompter;
+        SelectCell(c.row, 1);
+        prompter.expect(AnswerWith(Answer::Ok));
+        WithEditor([&](editor::EditForm& window) {
+            if (c.system >= 0) {
+                ChooseSystem(window, c.system);
+            }
+            c.act(window);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages().empty(); }, 60000));
+            EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8(c.said)))
+                << prompter.messages()[0].text.toStdString();
+        });
+    }
+}
+
+// A field or box with a length refuses a text too long for it, typed or pasted, whole and with a
+// message that names it and counts the text; the field keeps what it held. Blanks do not count in
+// an input box, which removes them.
+TEST_F(EditFormTest, ATextTooLongForItsFieldIsRefusedWholeAndTold) {
+    const struct {
+        const char* name;
+        int system; // -1: the system of row 1's entry
+        std::function<QLineEdit*(editor::EditForm&)> field;
+        const char* given;
+        bool pasted;
+        const char* named;
+        const char* counted; // the length as the field counts it, then its limit
+    } cases[] = {
+        {"count, pasted", -1, [](editor::EditForm& w) { return w.ChampCh1; }, "123456", true,
+         "Number 1", "6 characters: this field takes at most 5."},
+        {"period, typed", -1, [](editor::EditForm& w) { return w.ChampPeriode; }, "12", false,
+         "Period", "2 characters: this field takes at most 1."},
+        {"latitude, pasted", -1, [](editor::EditForm& w) { return w.ChampLatitude; }, "50.1234567",
+         true, "Latitude", "10 characters: this field takes at most 9."},
+        {"IFBL square, dotted, pasted", 8, [](editor::EditForm& w) { return w.EditBox[2]; },
+         "F4.55.21", true, "IFBL", "8 characters without the blanks: this box takes at most 6."},
+        {"IFBL square, blanks free", 8, [](editor::EditForm& w) { return w.EditBox[2]; },
+         "F4 55 21 1", true, "IFBL", "7 characters without the blanks: this box takes at most 6."},
+    };
+    SelectCell(0, 1);
+    const std::int64_t counter = CurrentCounter();
+    const document::Record before = Stored(counter);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter prompter;
+        WithEditor([&](editor::EditForm& window) {
+            if (c.system >= 0) {
+                ChooseSystem(window, c.system);
+            }
+            QLineEdit* field = c.field(window);
+            field->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents(); // the focus selects the whole text
+            const QString held = field->text();
+            prompter.expect(AnswerWith(Answer::Ok));
+            if (c.pasted) {
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.given));
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClick(field, Qt::Key_End);
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QString::fromLatin1(c.given));
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages().empty(); }, 60000));
+            const QString& said = prompter.messages()[0].text;
+            EXPECT_TRUE(said.contains(QLatin1String(c.named))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QLatin1String(c.counted))) << said.toStdString();
+            if (c.pasted) {
+                EXPECT_TRUE(said.contains(QLatin1String(c.given))) << said.toStdString();
+                EXPECT_EQ(field->text(), held);
+            } else {
+                EXPECT_EQ(field->text(), QString::fromLatin1(c.given).left(1));
+            }
+            EXPECT_EQ(prompter.messages().size(), 1U);
+        });
+        EXPECT_EQ(Stored(counter), before);
+    }
+}
