@@ -25,7 +25,6 @@ namespace {
 using geodesy::CoordSystem;
 
 using geodesy::kDegreesPerGrade;
-using geodesy::kParisMeridian;
 
 struct LatLon {
     double lat = 0.0;
@@ -66,7 +65,7 @@ QString InputSystemText(int mode, const LatLon& p) {
     case CoordSystem::Grp: {
         const LatLon q = ShiftedTo(p, geodesy::Datums().InputDatum);
         return GeneralText(q.lat / kDegreesPerGrade) + QStringLiteral("  ") +
-               GeneralText((q.lon - kParisMeridian) / kDegreesPerGrade);
+               GeneralText(geodesy::DegreesLongitudeToGrades(q.lon));
     }
     case CoordSystem::Bng:
         return GridReferenceText(geodesy::kBritishGrid, ShiftedTo(p, GridDatum(geodesy::kOgbM)));

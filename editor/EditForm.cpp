@@ -2,6 +2,7 @@
 
 #include "editor/EditorGeometry.h"
 #include "editor/PlaceSearch.h"
+#include "editor/TypingLimit.h"
 #include "geodesy/CoordinateText.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorBox.h"
@@ -34,34 +35,6 @@
 #include <utility>
 
 namespace editor {
-
-// Limits what the user types to a number of characters; unlike a maximum length it leaves texts
-// the editor writes (a loaded row, a place from the gazetteer) whole. In an input box, whose
-// blanks are removed when it is left, blanks do not count.
-class TypingLimit final : public QValidator {
-public:
-    enum class Blanks { Count, Free };
-    TypingLimit(int limit, Blanks blanks, QObject* parent)
-        : QValidator(parent), limit_(limit), blanks_(blanks) {}
-    void setLimit(int limit) { limit_ = limit; }
-    int limit() const { return limit_; }
-    // The length of a text as the limit counts it.
-    qsizetype length(const QString& text) const {
-        return blanks_ == Blanks::Count ? text.size() : text.size() - text.count(QLatin1Char(' '));
-    }
-    State validate(QString& input, int&) const override {
-        const bool fits = limit_ <= 0 || length(input) <= limit_;
-        refused_ = fits ? QString() : input;
-        return fits ? Acceptable : Invalid;
-    }
-    // The text last refused for its length, once; empty when the last text fitted.
-    QString takeRefused() { return std::exchange(refused_, QString()); }
-
-private:
-    int limit_;
-    Blanks blanks_;
-    mutable QString refused_; // validate() is const: it only notes what it refused
-};
 
 namespace {
 
@@ -134,9 +107,18 @@ void EditForm::buildControls() {
     }
     const auto lineEdit = [this](int limit) {
         auto* edit = new QLineEdit(Frame3D1);
-        edit->setValidator(new TypingLimit(limit, TypingLimit::Blanks::Count, edit));
+        auto* typing = new TypingLimit(limit, TypingLimit::Blanks::Count, edit);
+        edit->setValidator(typing);
         platform::KeepFileText(*edit);
         edit->installEventFilter(this);
+        WatchLength(*edit, *typing, [this, edit] {
+            const auto* label = qobject_cast<QLabel*>(labelOf(edit));
+            QString name = label != nullptr ? label->text().trimmed() : QString();
+            if (name.endsWith(QLatin1Char(':'))) {
+                name.chop(1);
+            }
+            return name.trimmed();
+        });
         return edit;
     };
     ChampLatitude = lineEdit(9);
@@ -179,13 +161,8 @@ void EditForm::buildControls() {
         EditBox[i]->setValidator(boxLimits_[i]);
         platform::KeepFileText(*EditBox[i]);
         EditBox[i]->installEventFilter(this);
-        // A reference too long for its box is refused whole, and the user is told: a cut one
-        // would name another place.
-        connect(EditBox[i], &QLineEdit::inputRejected, this, [this, i] {
-            const QString refused = boxLimits_[i]->takeRefused();
-            if (!refused.isEmpty() && !syncing_) {
-                QTimer::singleShot(0, this, [this, i, refused] { RefuseTooLong(i, refused); });
-            }
+        WatchLength(*EditBox[i], *boxLimits_[i], [this, i] {
+            return FrameInputCaption->text() + QStringLiteral(", ") + LblEditBox[i]->text();
         });
     }
     lblDatum = new QLabel(FrameInput);
@@ -663,7 +640,9 @@ bool EditForm::eventFilter(QObject* watched, QEvent* event) {
             const QString text = key->text();
             if (!text.isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
                 key->key() != Qt::Key_Escape) {
-                MSHFlexGridEdit(text.front().unicode());
+                // The whole text of the key: a character beyond the basic plane comes as two
+                // halves, and half of one is no character the user typed.
+                OpenCellEdit(text.front().unicode(), text);
                 return true;
             }
         }
@@ -676,6 +655,10 @@ bool EditForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditForm::MSHFlexGridEdit(int keyAscii) {
+    OpenCellEdit(keyAscii, keyAscii > 32 ? QString(QChar(keyAscii)) : QString());
+}
+
+void EditForm::OpenCellEdit(int keyAscii, const QString& typed) {
     const int row = Grid->currentRow();
     if (row < 0 || row >= Grid->rowCount()) {
         return;
@@ -691,7 +674,7 @@ void EditForm::MSHFlexGridEdit(int keyAscii) {
     } else {
         // Typed, not set: a character the file cannot keep is refused as in any box.
         txtEdit->clear();
-        txtEdit->insert(QChar(keyAscii));
+        txtEdit->insert(typed);
     }
     txtEdit->setGeometry(Grid->visualRect(Grid->model()->index(row, 1)));
     txtEdit->show();
@@ -820,16 +803,20 @@ void EditForm::cmdChangeDatum_Click() {
     Handle([this] { editor_.cmdChangeDatum_Click(); });
 }
 
-void EditForm::RefuseTooLong(std::size_t box, const QString& refused) {
-    const QString tidied = QString(refused).remove(QLatin1Char(' '));
-    platform::BeepUnlessSilent();
-    platform::MsgBox(FrameInputCaption->text() + QStringLiteral(", ") + LblEditBox[box]->text() +
-                         QStringLiteral(": ") + refused + QLatin1Char('\r') +
-                         QStringLiteral("%1 characters without the blanks: this box takes at "
-                                        "most %2. The box keeps its text.")
-                             .arg(boxLimits_[box]->length(tidied))
-                             .arg(boxLimits_[box]->limit()),
-                     platform::Buttons::Ok, platform::Icon::Exclamation);
+void EditForm::WatchLength(QLineEdit& box, TypingLimit& limit,
+                           const std::function<QString()>& name) {
+    // A text too long for its box is refused whole, and the user is told once the box is done
+    // with the keystroke or the paste.
+    connect(&box, &QLineEdit::inputRejected, this, [this, &limit, name] {
+        const QString refused = limit.takeRefused();
+        if (refused.isEmpty() || syncing_) {
+            return;
+        }
+        QTimer::singleShot(0, this, [message = limit.tooLongMessage(name(), refused)] {
+            platform::BeepUnlessSilent();
+            platform::MsgBox(message, platform::Buttons::Ok, platform::Icon::Exclamation);
+        });
+    });
 }
 
 void EditForm::cmbSystem_Click(int index) {

@@ -123,9 +123,11 @@ private:
     // A save from a button or a shortcut: the focused field's leaving work runs first and an open
     // cell edit is committed, as when the focus leaves them.
     void LeaveFocusedField();
+    // MSHFlexGridEdit with the text a key typed, which replaces the cell's.
+    void OpenCellEdit(int keyAscii, const QString& typed);
     void EditKeyCode(int key);
-    // Tells that `refused`, typed or pasted into input box `box`, is too long for it.
-    void RefuseTooLong(std::size_t box, const QString& refused);
+    // Tells the user of a text refused by `box`'s length limit, the box named by `name`.
+    void WatchLength(QLineEdit& box, TypingLimit& limit, const std::function<QString()>& name);
     void SetHighlight(QWidget* label, bool on);
     QWidget* labelOf(QWidget* field) const;
     int controlIndex(QWidget* widget) const;

@@ -35,7 +35,6 @@ namespace {
 using geodesy::CoordSystem;
 
 using geodesy::kDegreesPerGrade;
-using geodesy::kParisMeridian;
 
 constexpr const char* kMgrsBands = "CDEFGHJKLMNPQRSTUVWX";
 
@@ -68,11 +67,40 @@ QString EntryMessage(const QString& entry, const QString& reason) {
            QLatin1Char('\r') + reason;
 }
 
-// The boxes of a system that hold numbers, by the name a message gives them (nullptr for a box
-// that holds none), whether a "," in them is read as the decimal point, and which of them place
-// nothing when they hold 0 (an easting, a plane coordinate).
+// The name a message gives a box of numbers; None for a box that holds none.
+enum class BoxName { None, Latitude, Longitude, Zone, Easting, Northing, X, Y };
+
+QString NameOf(BoxName name) {
+    switch (name) {
+    case BoxName::Latitude:
+        return platform::InLangue(
+            {"de la latitude", "latitude", "Breite", "della latitudine", "breedte"});
+    case BoxName::Longitude:
+        return platform::InLangue(
+            {"de la longitude", "longitude", "Länge", "della longitudine", "lengte"});
+    case BoxName::Zone:
+        return platform::InLangue({"de la zone", "zone", "Zone", "della zona", "zone"});
+    case BoxName::Easting:
+        return platform::InLangue(
+            {"de l'abscisse (est)", "easting", "Rechtswert", "della coordinata est", "oostwaarde"});
+    case BoxName::Northing:
+        return platform::InLangue({"de l'ordonnée (nord)", "northing", "Hochwert",
+                                   "della coordinata nord", "noordwaarde"});
+    case BoxName::X:
+        return platform::InLangue({"du x", "x", "x", "della x", "x"});
+    case BoxName::Y:
+        return platform::InLangue({"du y", "y", "y", "della y", "y"});
+    case BoxName::None:
+        break;
+    }
+    return QString();
+}
+
+// The boxes of a system that hold numbers, by the name a message gives them, whether a "," in
+// them is read as the decimal point, and which of them place nothing when they hold 0 (an
+// easting, a plane coordinate).
 struct NumberBoxes {
-    std::array<const char*, 3> names{};
+    std::array<BoxName, 3> names{};
     bool commaToPoint = true;
     std::array<bool, 3> zeroPlacesNothing{};
 };
@@ -82,9 +110,9 @@ NumberBoxes NumberBoxesOf(CoordSystem system) {
     case CoordSystem::Deg:
     case CoordSystem::Dms:
     case CoordSystem::Grp:
-        return {{nullptr, "latitude", "longitude"}, true};
+        return {{BoxName::None, BoxName::Latitude, BoxName::Longitude}, true};
     case CoordSystem::Utm:
-        return {{"zone", "easting", "northing"}, false, {false, true, false}};
+        return {{BoxName::Zone, BoxName::Easting, BoxName::Northing}, false, {false, true, false}};
     case CoordSystem::Lmb:
     case CoordSystem::Lf1:
     case CoordSystem::Lf2:
@@ -93,7 +121,7 @@ NumberBoxes NumberBoxesOf(CoordSystem system) {
     case CoordSystem::Lfe:
     case CoordSystem::Nma:
     case CoordSystem::Sma:
-        return {{nullptr, "x", "y"}, true, {false, true, true}};
+        return {{BoxName::None, BoxName::X, BoxName::Y}, true, {false, true, true}};
     default:
         return {};
     }
@@ -104,20 +132,24 @@ CoordSystem CurrentSystem() {
 }
 
 // A box of numbers that gives no number: it holds a text without one, or nothing.
-EntryRefusal NumberBoxRefusal(const QString& entry, const char* name, int index) {
-    return {
-        EntryMessage(
-            entry, QStringLiteral("The %1 box must hold a number.").arg(QString::fromLatin1(name))),
-        EditBoxControl(index)};
+EntryRefusal NumberBoxRefusal(const QString& entry, BoxName name, int index) {
+    // %1 the box's name.
+    const QString reason =
+        platform::InLangue({"La case %1 doit contenir un nombre.", "The %1 box must hold a number.",
+                            "Das Feld %1 muss eine Zahl enthalten.",
+                            "La casella %1 deve contenere un numero.",
+                            "Het vak %1 moet een getal bevatten."})
+            .arg(NameOf(name));
+    return {EntryMessage(entry, reason), EditBoxControl(index)};
 }
 
 // A box of numbers that holds a text without one: it would be read as 0, a place the user never
 // gave. A blank box is not refused here: it gives no position, or 0 where the system says so.
 EntryRefusal NumberProblem(const EditorState& state, int index) {
     const NumberBoxes boxes = NumberBoxesOf(CurrentSystem());
-    const char* name = boxes.names[static_cast<std::size_t>(index)];
+    const BoxName name = boxes.names[static_cast<std::size_t>(index)];
     const QString text = Box(state, index).trimmed();
-    if (name == nullptr || text.isEmpty()) {
+    if (name == BoxName::None || text.isEmpty()) {
         return {};
     }
     QString read = text;
@@ -160,12 +192,24 @@ EntryReading Refusal(const QString& message) {
     return {EntryResult::Refused, message, 0.0, 0.0};
 }
 
-// The position a degree or grade entry gives in its own datum; nothing when a degree box is
-// blank. Grade boxes left blank read as 0.
+// The position a degree or grade entry gives in its own datum (degrees), and the values as
+// typed with the globe's bounds in their unit: a grade entry is checked in grades, before the
+// move to Greenwich could carry a longitude past the antimeridian.
 struct EntryPosition {
     double lat = 0.0;
     double lon = 0.0;
+    double typedLat = 0.0;
+    double typedLon = 0.0;
+    double latBound = 90.0;
+    double lonBound = 180.0;
 };
+
+constexpr double kGradesLatBound = 100.0;
+constexpr double kGradesLonBound = 200.0;
+
+EntryPosition InDegrees(double lat, double lon) {
+    return {lat, lon, lat, lon};
+}
 
 // A lettered reference of the British (`type` 1) or Irish (0) grid on the current ellipsoid.
 EntryReading ReadGridEntry(const QString& lettersBox, const QString& digitsBox, int type) {
@@ -177,7 +221,12 @@ EntryReading ReadGridEntry(const QString& lettersBox, const QString& digitsBox, 
     const QString entry = letters + QLatin1Char(' ') + digits;
     std::string reference = "**" + digits.toStdString();
     if (!geodesy::TryExpandGridDigits(reference)) {
-        return Refusal(EntryMessage(entry, "the digits must be an even number, at most ten"));
+        return Refusal(EntryMessage(
+            entry, platform::InLangue({"les chiffres doivent être en nombre pair, dix au plus",
+                                       "the digits must be an even number, at most ten",
+                                       "die Ziffern müssen eine gerade Anzahl sein, höchstens zehn",
+                                       "le cifre devono essere in numero pari, al massimo dieci",
+                                       "het aantal cijfers moet even zijn, hoogstens tien"})));
     }
     const double eastKm = common::NumericValue(reference.substr(2, 5)) / 1000;
     const double northKm = common::NumericValue(reference.substr(7, 5)) / 1000;
@@ -187,7 +236,12 @@ EntryReading ReadGridEntry(const QString& lettersBox, const QString& digitsBox, 
                            ? geodesy::BngLettersToEN(square, eastKm, northKm, easting, northing)
                            : geodesy::IrishLetterToEN(square, northKm, eastKm, northing, easting);
     if (!named) {
-        return Refusal(EntryMessage(entry, "these letters name no 100 km square"));
+        return Refusal(EntryMessage(
+            entry, platform::InLangue({"ces lettres ne désignent aucun carré de 100 km",
+                                       "these letters name no 100 km square",
+                                       "diese Buchstaben bezeichnen kein 100-km-Quadrat",
+                                       "queste lettere non indicano alcun quadrato di 100 km",
+                                       "deze letters duiden geen vierkant van 100 km aan"})));
     }
     EntryReading reading;
     reading.result = EntryResult::Written;
@@ -200,10 +254,19 @@ QString MgrsMessage(const QString& entry, const QString& reason) {
     return platform::ResText(533) + QStringLiteral(": ") + entry + QLatin1Char('\r') + reason;
 }
 QString ZoneReason() {
-    return QStringLiteral("the zone must be 1 to 60");
+    return platform::InLangue({"la zone doit être comprise entre 1 et 60",
+                               "the zone must be 1 to 60", "die Zone muss zwischen 1 und 60 liegen",
+                               "la zona deve essere compresa tra 1 e 60",
+                               "de zone moet tussen 1 en 60 liggen"});
 }
 QString BandReason() {
-    return QStringLiteral("the latitude band must be one of ") + QString::fromLatin1(kMgrsBands);
+    // %1 the bands.
+    return platform::InLangue({"la bande de latitude doit être l'une des lettres %1",
+                               "the latitude band must be one of %1",
+                               "das Breitenband muss einer dieser Buchstaben sein: %1",
+                               "la fascia di latitudine deve essere una delle lettere %1",
+                               "de breedteband moet een van deze letters zijn: %1"})
+        .arg(QString::fromLatin1(kMgrsBands));
 }
 
 // An MGRS reference of zone, band and square boxes on the current ellipsoid.
@@ -234,8 +297,14 @@ EntryReading ReadMgrsEntry(const QString& zoneBox, const QString& bandBox,
     std::string expanded = square.toStdString();
     if (!geodesy::TryExpandGridDigits(expanded) || expanded.size() != 12 ||
         !IsLetter(QLatin1Char(expanded[0])) || !IsLetter(QLatin1Char(expanded[1]))) {
-        return refuse(QStringLiteral(
-            "two square letters, then an even number of digits, at most ten, are expected"));
+        return refuse(platform::InLangue(
+            {"deux lettres de carré, puis un nombre pair de chiffres, dix au plus, sont attendus",
+             "two square letters, then an even number of digits, at most ten, are expected",
+             "erwartet werden zwei Quadratbuchstaben, dann eine gerade Anzahl Ziffern, höchstens "
+             "zehn",
+             "sono attese due lettere del quadrato, poi un numero pari di cifre, al massimo dieci",
+             "verwacht worden twee vierkantletters, dan een even aantal cijfers, hoogstens "
+             "tien"}));
     }
     std::string reference = zone.toStdString() + band.toStdString() + expanded;
     const geodesy::DatumState& datums = geodesy::Datums();
@@ -301,21 +370,28 @@ std::optional<EntryPosition> DegreeEntry(const EditorState& state, CoordSystem s
         if (blank) {
             return std::nullopt;
         }
-        return EntryPosition{CommaValue(Box(state, 1)), CommaValue(Box(state, 2))};
+        return InDegrees(CommaValue(Box(state, 1)), CommaValue(Box(state, 2)));
     case CoordSystem::Dms:
         if (blank) {
             return std::nullopt;
         }
         // Each box on its own: minutes and seconds one box lacks are 0, never the other's.
-        return EntryPosition{DmsBox(Box(state, 1)), DmsBox(Box(state, 2))};
-    case CoordSystem::Grp:
+        return InDegrees(DmsBox(Box(state, 1)), DmsBox(Box(state, 2)));
+    case CoordSystem::Grp: {
         // A blank box gives no position, as in degrees: read as 0 it would put the point on the
         // equator or the Paris meridian, where the user never said.
         if (blank) {
             return std::nullopt;
         }
-        return EntryPosition{CommaValue(Box(state, 1)) * kDegreesPerGrade,
-                             CommaValue(Box(state, 2)) * kDegreesPerGrade + kParisMeridian};
+        const double lat = CommaValue(Box(state, 1));
+        const double lon = CommaValue(Box(state, 2));
+        return EntryPosition{lat * kDegreesPerGrade,
+                             geodesy::GradesLongitudeToDegrees(lon),
+                             lat,
+                             lon,
+                             kGradesLatBound,
+                             kGradesLonBound};
+    }
     default:
         return std::nullopt;
     }
@@ -324,10 +400,10 @@ std::optional<EntryPosition> DegreeEntry(const EditorState& state, CoordSystem s
 // A latitude or longitude typed beyond the globe, refused before any datum shift could move it
 // somewhere: the messages of the latitude and longitude fields.
 EntryRefusal RangeProblem(const EntryPosition& p) {
-    if (!(std::fabs(p.lat) <= 90.0)) {
+    if (!(std::fabs(p.typedLat) <= p.latBound)) {
         return {platform::ResText(531), Control::EditBox1};
     }
-    if (!(std::fabs(p.lon) <= 180.0)) {
+    if (!(std::fabs(p.typedLon) <= p.lonBound)) {
         return {platform::ResText(532), Control::EditBox2, platform::Icon::None};
     }
     return {};
@@ -365,8 +441,14 @@ EntryRefusal GapProblem(const EditorState& state) {
     case CoordSystem::Bng:
     case CoordSystem::Itm:
         if (Tidied(Box(state, 1)).isEmpty()) {
-            return {EntryMessage(EntryText(state),
-                                 QStringLiteral("The square letters box must hold two letters.")),
+            return {EntryMessage(
+                        EntryText(state),
+                        platform::InLangue(
+                            {"La case des lettres du carré doit contenir deux lettres.",
+                             "The square letters box must hold two letters.",
+                             "Das Feld der Quadratbuchstaben muss zwei Buchstaben enthalten.",
+                             "La casella delle lettere del quadrato deve contenere due lettere.",
+                             "Het vak met de vierkantletters moet twee letters bevatten."})),
                     Control::EditBox1};
         }
         return {};
@@ -376,8 +458,8 @@ EntryRefusal GapProblem(const EditorState& state) {
     const NumberBoxes boxes = NumberBoxesOf(system);
     for (int index = 0; index < 3; ++index) {
         const auto at = static_cast<std::size_t>(index);
-        const char* name = boxes.names[at];
-        if (name == nullptr) {
+        const BoxName name = boxes.names[at];
+        if (name == BoxName::None) {
             continue;
         }
         const QString text = Tidied(Box(state, index));
@@ -391,9 +473,15 @@ EntryRefusal GapProblem(const EditorState& state) {
             return {EntryMessage(text, ZoneReason()), Control::EditBox0};
         }
         if (boxes.zeroPlacesNothing[at] && value == 0) {
-            return {EntryMessage(text, QStringLiteral("The %1 box must hold a number other than 0.")
-                                           .arg(QString::fromLatin1(name))),
-                    EditBoxControl(index)};
+            // %1 the box's name.
+            const QString reason =
+                platform::InLangue({"La case %1 doit contenir un nombre différent de 0.",
+                                    "The %1 box must hold a number other than 0.",
+                                    "Das Feld %1 muss eine Zahl ungleich 0 enthalten.",
+                                    "La casella %1 deve contenere un numero diverso da 0.",
+                                    "Het vak %1 moet een getal anders dan 0 bevatten."})
+                    .arg(NameOf(name));
+            return {EntryMessage(text, reason), EditBoxControl(index)};
         }
     }
     return {};
@@ -539,19 +627,38 @@ Converted ConvertBoxes(EditorState& state, int mode) {
 
 QString IfblCodeProblem(const QString& code) {
     if (code.size() != 2 && code.size() != 4 && code.size() != 6) {
-        return QStringLiteral("an IFBL square has 2, 4 or 6 characters");
+        return platform::InLangue(
+            {"un carré IFBL compte 2, 4 ou 6 caractères", "an IFBL square has 2, 4 or 6 characters",
+             "ein IFBL-Quadrat hat 2, 4 oder 6 Zeichen", "un quadrato IFBL ha 2, 4 o 6 caratteri",
+             "een IFBL-hok heeft 2, 4 of 6 tekens"});
     }
     if (!InRange(code[0], 'A', 'M') || code[0] == QLatin1Char('I')) {
-        return QStringLiteral("the row letter must be A to M, without I");
+        return platform::InLangue({"la lettre de rangée doit aller de A à M, sans I",
+                                   "the row letter must be A to M, without I",
+                                   "der Zeilenbuchstabe muss A bis M sein, ohne I",
+                                   "la lettera di riga deve essere da A a M, senza I",
+                                   "de rijletter moet A tot M zijn, zonder I"});
     }
     if (!InRange(code[1], '0', '9')) {
-        return QStringLiteral("the column must be a digit");
+        return platform::InLangue({"la colonne doit être un chiffre", "the column must be a digit",
+                                   "die Spalte muss eine Ziffer sein",
+                                   "la colonna deve essere una cifra",
+                                   "de kolom moet een cijfer zijn"});
     }
     if (code.size() >= 4 && (!InRange(code[2], '1', '5') || !InRange(code[3], '1', '8'))) {
-        return QStringLiteral("a 4 km square is a row 1 to 5 and a column 1 to 8");
+        return platform::InLangue(
+            {"un carré de 4 km est une rangée de 1 à 5 et une colonne de 1 à 8",
+             "a 4 km square is a row 1 to 5 and a column 1 to 8",
+             "ein 4-km-Quadrat ist eine Zeile 1 bis 5 und eine Spalte 1 bis 8",
+             "un quadrato di 4 km è una riga da 1 a 5 e una colonna da 1 a 8",
+             "een hok van 4 km is een rij 1 tot 5 en een kolom 1 tot 8"});
     }
     if (code.size() == 6 && (!InRange(code[4], '1', '4') || !InRange(code[5], '1', '4'))) {
-        return QStringLiteral("a 1 km square is given by two digits 1 to 4");
+        return platform::InLangue({"un carré de 1 km est donné par deux chiffres de 1 à 4",
+                                   "a 1 km square is given by two digits 1 to 4",
+                                   "ein 1-km-Quadrat wird durch zwei Ziffern 1 bis 4 angegeben",
+                                   "un quadrato di 1 km è dato da due cifre da 1 a 4",
+                                   "een hok van 1 km wordt gegeven door twee cijfers 1 tot 4"});
     }
     return QString();
 }

@@ -94,12 +94,37 @@ qsizetype ValueHoldingSeparator(const EditorState& state, const QString& separat
 QString CoordinateFieldMessage(const EditorState& state, Control field) {
     const bool latitude = field == Control::ChampLatitude;
     const QString text = state.text(field).trimmed();
-    return platform::ResText(latitude ? 202 : 203) + QLatin1Char(' ') +
-           (text.isEmpty() ? QStringLiteral("the field is empty.")
-                           : QLatin1Char('"') + text + QStringLiteral("\" is not a number.")) +
-           QLatin1Char('\r') +
-           (latitude ? QStringLiteral("Type a latitude") : QStringLiteral("Type a longitude")) +
-           QStringLiteral(", or empty both fields for a record without a position.");
+    // %1 the field's text.
+    const QString problem =
+        text.isEmpty()
+            ? platform::InLangue({"le champ est vide.", "the field is empty.", "das Feld ist leer.",
+                                  "il campo è vuoto.", "het veld is leeg."})
+            : platform::InLangue({"\"%1\" n'est pas un nombre.", "\"%1\" is not a number.",
+                                  "\"%1\" ist keine Zahl.", "\"%1\" non è un numero.",
+                                  "\"%1\" is geen getal."})
+                  .arg(text);
+    const QString advice =
+        latitude
+            ? platform::InLangue(
+                  {"Tapez une latitude, ou videz les deux champs pour un enregistrement sans "
+                   "position.",
+                   "Type a latitude, or empty both fields for a record without a position.",
+                   "Geben Sie eine Breite ein, oder leeren Sie beide Felder für einen Datensatz "
+                   "ohne Position.",
+                   "Digitare una latitudine, o svuotare entrambi i campi per un record senza "
+                   "posizione.",
+                   "Typ een breedte, of maak beide velden leeg voor een record zonder positie."})
+            : platform::InLangue(
+                  {"Tapez une longitude, ou videz les deux champs pour un enregistrement sans "
+                   "position.",
+                   "Type a longitude, or empty both fields for a record without a position.",
+                   "Geben Sie eine Länge ein, oder leeren Sie beide Felder für einen Datensatz "
+                   "ohne Position.",
+                   "Digitare una longitudine, o svuotare entrambi i campi per un record senza "
+                   "posizione.",
+                   "Typ een lengte, of maak beide velden leeg voor een record zonder positie."});
+    return platform::ResText(latitude ? 202 : 203) + QLatin1Char(' ') + problem +
+           QLatin1Char('\r') + advice;
 }
 
 // The row the fields give, over the row as stored.

@@ -38,19 +38,39 @@ QString DescriptionOf(const std::exception& error) {
 // and why.
 QString LeftOutWaypoint(const QStringList& cells, std::size_t index) {
     const QString name = cells.value(1).trimmed();
-    return (name.isEmpty() ? QStringLiteral("Waypoint %1").arg(index + 1) : name) +
-           QStringLiteral(": no position");
+    // %1 the waypoint's place in the list.
+    const QString named = name.isEmpty()
+                              ? platform::InLangue({"Waypoint %1", "Waypoint %1", "Wegpunkt %1",
+                                                    "Waypoint %1", "Waypoint %1"})
+                                    .arg(index + 1)
+                              : name;
+    // %1 the waypoint.
+    return platform::InLangue({"%1 : pas de position", "%1: no position", "%1: keine Position",
+                               "%1: nessuna posizione", "%1: geen positie"})
+        .arg(named);
 }
 
 // The names beyond these are counted, so that the message still fits the screen.
 constexpr qsizetype kLeftOutNamed = 20;
 
 QString LeftOutMessage(const QStringList& leftOut) {
-    QString text = QStringLiteral("These checked waypoints were not imported. Give them a position "
-                                  "in the file and import them again:\r");
+    QString text = platform::InLangue(
+        {"Ces waypoints cochés n'ont pas été importés. Donnez-leur une position dans le fichier "
+         "et importez-les à nouveau :\r",
+         "These checked waypoints were not imported. Give them a position in the file and import "
+         "them again:\r",
+         "Diese markierten Wegpunkte wurden nicht importiert. Geben Sie ihnen eine Position in "
+         "der Datei und importieren Sie sie erneut:\r",
+         "Questi waypoint selezionati non sono stati importati. Date loro una posizione nel file "
+         "e importateli di nuovo:\r",
+         "Deze aangevinkte waypoints zijn niet geïmporteerd. Geef ze een positie in het bestand "
+         "en importeer ze opnieuw:\r"});
     text += leftOut.mid(0, kLeftOutNamed).join(QLatin1Char('\r'));
     if (leftOut.size() > kLeftOutNamed) {
-        text += QStringLiteral("\r... and %1 more").arg(leftOut.size() - kLeftOutNamed);
+        // %1 the number of waypoints not named.
+        text += platform::InLangue({"\r... et %1 autres", "\r... and %1 more",
+                                    "\r... und %1 weitere", "\r... e altri %1", "\r... en nog %1"})
+                    .arg(leftOut.size() - kLeftOutNamed);
     }
     return text;
 }

@@ -15,6 +15,19 @@ inline constexpr double kParisMeridian = 2.33722917;
 // Degrees in a grade.
 inline constexpr double kDegreesPerGrade = 0.9;
 
+// A longitude in Paris grades as degrees east of Greenwich, within ±180: a longitude up to 200
+// grades east of Paris lies up to 2.34° past 180° once moved to Greenwich, and is carried over to
+// the other side of the antimeridian.
+constexpr double GradesLongitudeToDegrees(double grades) {
+    const double degrees = grades * kDegreesPerGrade + kParisMeridian;
+    return degrees > 180.0 ? degrees - 360.0 : degrees;
+}
+// The inverse: a longitude in degrees east of Greenwich as Paris grades, within ±200.
+constexpr double DegreesLongitudeToGrades(double degrees) {
+    const double grades = (degrees - kParisMeridian) / kDegreesPerGrade;
+    return grades < -200.0 ? grades + 400.0 : grades;
+}
+
 // The degree factor of DegToRad. A limit that a converted angle is compared with is built with
 // this same factor (limit degrees × kRadiansPerDegree), so that an angle of exactly the limit's
 // degrees compares equal to it.

@@ -102,8 +102,7 @@ Position ParseGrades(std::string& text) {
     if (v1.empty() || v2.empty()) {
         return kNoPosition;
     }
-    return {DecimalValue(v1) * kDegreesPerGrade,
-            DecimalValue(v2) * kDegreesPerGrade + kParisMeridian};
+    return {DecimalValue(v1) * kDegreesPerGrade, GradesLongitudeToDegrees(DecimalValue(v2))};
 }
 
 Position ParseUtm(std::string& text) {

@@ -302,7 +302,7 @@ private:
             if (*system == CoordSystem::Deg) {
                 result(i, x, y);
             } else {
-                result(i, x * kDegreesPerGrade, y * kDegreesPerGrade + kParisMeridian);
+                result(i, x * kDegreesPerGrade, GradesLongitudeToDegrees(y));
             }
             return true;
         case CoordSystem::Lf1:

@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QValidator>
 #include <limits>
 
@@ -113,7 +115,38 @@ void KeepFileTextInEditors(QStyledItemDelegate& delegate) {
     delegate.setItemEditorFactory(&factory);
 }
 
-FileTextEdit::FileTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+FileTextEdit::FileTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    // Qt's context menu inserts its Unicode control characters straight into the document, by
+    // none of the paths below: what a user edit brought in is checked once it is in.
+    connect(document(), &QTextDocument::contentsChange, this, &FileTextEdit::checkAdded);
+}
+
+void FileTextEdit::checkAdded(int position, int /*removed*/, int added) {
+    // A text the program sets comes with undo turned off; only the user's edits are checked.
+    if (added <= 0 || !document()->isUndoRedoEnabled()) {
+        return;
+    }
+    QTextCursor range(document());
+    range.setPosition(position);
+    range.setPosition(position + added, QTextCursor::KeepAnchor);
+    const QString text = range.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const QStringList characters = CharactersNotHeld(text);
+    if (characters.isEmpty()) {
+        return;
+    }
+    // The document cannot change while it tells of a change: the characters go once it is done.
+    // The cursor follows any edit in between.
+    QMetaObject::invokeMethod(
+        this,
+        [this, range, characters]() mutable {
+            QString kept = range.selectedText();
+            kept.removeIf(
+                [](QChar c) { return c != QChar::ParagraphSeparator && !HeldInFile(c.unicode()); });
+            range.insertText(kept);
+            MsgBox(NotHeldMessage(characters), Buttons::Ok, Icon::Exclamation);
+        },
+        Qt::QueuedConnection);
+}
 
 void FileTextEdit::keyPressEvent(QKeyEvent* event) {
     const QStringList characters = CharactersNotHeld(event->text());

@@ -29,6 +29,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Takes out of a user edit's added text what the file cannot keep, and tells.
+    void checkAdded(int position, int removed, int added);
 };
 
 } // namespace platform

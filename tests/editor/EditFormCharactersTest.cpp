@@ -2,9 +2,11 @@
 #include "platform/Windows1252.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -80,6 +82,12 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
         window.Grid->setCurrentCell(0, 1);
         expectRefusal([&] { TypeCharacter(window.Grid, QString::fromUtf8("ő")); },
                       "\"ő\" (U+0151)");
+        // A character beyond the basic plane, both its halves in one key.
+        QTest::keyClick(window.txtEdit, Qt::Key_Return);
+        ASSERT_EQ(window.Grid->currentRow(), 0);
+        expectRefusal([&] { TypeCharacter(window.Grid, QString::fromUtf8("😀")); },
+                      "\"😀\" (U+1F600)");
+        EXPECT_TRUE(window.txtEdit->text().isEmpty());
         QTest::keyClicks(window.txtEdit, QStringLiteral("x"));
         expectRefusal([&] { paste(window.txtEdit, "y😀"); }, "\"😀\" (U+1F600)");
         QTest::keyClick(window.txtEdit, Qt::Key_Return);
@@ -92,6 +100,83 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
     const QString saved = SavedRecord();
     EXPECT_EQ(saved.mid(41, 1), QStringLiteral("M"));
     EXPECT_EQ(saved.mid(71), QString::fromUtf8("x/pond/nest aé")) << saved.toStdString();
+    platform::SetLangue(platform::kFrench);
+}
+
+// Opens the box's context menu and chooses its first Unicode control character; false when the
+// menu offers none.
+bool ChooseFirstControlCharacter(QWidget* box) {
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, box->rect().center(),
+                            box->mapToGlobal(box->rect().center()));
+    QApplication::sendEvent(box, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+        ADD_FAILURE() << "no context menu";
+        return false;
+    }
+    bool inserted = false;
+    for (QAction* action : menu->actions()) {
+        QMenu* sub = action->menu();
+        if (sub != nullptr &&
+            QLatin1String(sub->metaObject()->className()) == "QUnicodeControlCharacterMenu" &&
+            !sub->actions().isEmpty()) {
+            sub->actions().front()->trigger();
+            inserted = true;
+            break;
+        }
+    }
+    menu->close();
+    return inserted;
+}
+
+// The box's context menu, opened as the menu key opens it: its "Insert Unicode control
+// character" entry inserts the first of them (U+200E, the left-to-right mark). Qt offers the entry
+// where the system has right-to-left extensions (Windows with such a language); elsewhere the
+// character goes in as the entry puts it: inserted at the caret, past the typing checks.
+void InsertFirstControlCharacter(QWidget* box) {
+    if (!ChooseFirstControlCharacter(box)) {
+        const QString mark(QChar(0x200E));
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
+            line->insert(mark);
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+            text->insertPlainText(mark);
+        }
+    }
+}
+
+// The control characters a context menu offers are not characters of the file either: each box
+// refuses them as typed ones, and keeps its text.
+TEST_F(EditFormCharactersTest, TheContextMenusControlCharactersAreRefused) {
+    platform::SetLangue(platform::kEnglish);
+    ScriptedPrompter prompter;
+    WithEditor([&](editor::EditForm& window) {
+        const std::function<QString()> texts[] = {
+            [&] { return window.ChampSex->text(); },
+            [&] { return window.ChampLibre->toPlainText(); },
+            [&] { return window.txtEdit->text(); },
+        };
+        window.Grid->setFocus(Qt::TabFocusReason);
+        window.Grid->setCurrentCell(1, 1);
+        QTest::keyClick(window.Grid, Qt::Key_F2); // the cell editor open on "pond"
+        const QList<QWidget*> boxes{window.ChampSex, window.ChampLibre, window.txtEdit};
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            SCOPED_TRACE(i);
+            QWidget* box = boxes[i];
+            if (box != window.txtEdit) {
+                box->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+            }
+            const QString before = texts[i]();
+            const std::size_t told = prompter.messages().size();
+            prompter.expect(AnswerWith(platform::Answer::Ok));
+            InsertFirstControlCharacter(box);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return prompter.messages().size() == told + 1; }, 60000));
+            EXPECT_TRUE(prompter.messages().back().text.contains(QLatin1String("(U+200E)")))
+                << prompter.messages().back().text.toStdString();
+            EXPECT_EQ(texts[i](), before);
+        }
+    });
     platform::SetLangue(platform::kFrench);
 }
 

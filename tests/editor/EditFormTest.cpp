@@ -69,7 +69,7 @@ TEST_F(EditFormTest, TypingABritishGridReferenceSavesItsPositionIntoTheWorkingTa
     const std::int64_t counter = CurrentCounter();
     WithEditor([&](editor::EditForm& window) {
         EXPECT_FALSE(window.ButOk->isEnabled());
-        window.cmbSystem->activated(5); // British National Grid
+        ChooseSystem(window, 5); // British National Grid
         EXPECT_FALSE(window.EditBox[0]->isVisible());
         window.EditBox[1]->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(window.EditBox[1], QStringLiteral("tq"));
@@ -107,39 +107,49 @@ TEST_F(EditFormTest, TypingABritishGridReferenceSavesItsPositionIntoTheWorkingTa
 }
 
 TEST_F(EditFormTest, ParisGradesTypedInTheEditorKeepTheirPositionAtTheNextRecompute) {
-    // 50 grades north and 0.736412 grade east of the Paris meridian of EPSG 8903 (2°20'14.025",
-    // 2.33722917°): 45° N and 0.6627708° + 2.33722917° = 3.0000000° E, in NTF as typed.
+    // Longitudes from the Paris meridian of EPSG 8903 (2°20'14.025", 2.33722917° E), in NTF as
+    // typed; 50 grades north are 45° N.
+    const struct {
+        const char* longitude;
+        double degrees;
+    } cases[] = {
+        // 0.6627708° + 2.33722917° = 3.0000000° E.
+        {"0,736412", 3.0},
+        // 179.91° + 2.33722917° = 182.24722917° E, past the antimeridian: 177.75277083° W.
+        {"199.9", -177.75277083},
+    };
     geodesy::Datums().DestIndex = geodesy::DatumIndex("NTF");
-    ScriptedPrompter prompter;
-    SelectCell(3, 1); // a row without coordinate text
-    const std::int64_t counter = CurrentCounter();
-    WithEditor([&](editor::EditForm& window) {
-        window.cmbSystem->activated(4); // Paris grades
-        window.EditBox[1]->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(window.EditBox[1], QStringLiteral("50"));
-        window.EditBox[2]->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(window.EditBox[2], QStringLiteral("0,736412"));
-        Leave(window.EditBox[2], window.ChampCh1);
-        QTest::mouseClick(window.ButOk, Qt::LeftButton);
-        QTest::mouseClick(window.ButEsc, Qt::LeftButton);
-    });
-    EXPECT_TRUE(prompter.messages().empty());
-    const document::Record typed = Stored(counter);
-    EXPECT_EQ(typed.DATUM, QStringLiteral("NTF"));
-    ASSERT_TRUE(typed.LATITUDE && typed.LONGITUDE);
-    // The row keeps the converted position to the five decimals of the file.
-    EXPECT_NEAR(*typed.LATITUDE, 45.0, 1e-7);
-    EXPECT_NEAR(*typed.LONGITUDE, 3.0, 1e-7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longitude);
+        ScriptedPrompter prompter;
+        SelectCell(3, 1); // a row without coordinate text at first
+        const std::int64_t counter = CurrentCounter();
+        WithEditor([&](editor::EditForm& window) {
+            ChooseSystem(window, 4); // Paris grades
+            TypeOver(window.EditBox[1], QStringLiteral("50"));
+            TypeOver(window.EditBox[2], QString::fromLatin1(c.longitude));
+            Leave(window.EditBox[2], window.ChampCh1);
+            QTest::mouseClick(window.ButOk, Qt::LeftButton);
+            EXPECT_FALSE(window.ButOk->isEnabled());
+            QTest::mouseClick(window.ButEsc, Qt::LeftButton);
+        });
+        EXPECT_TRUE(prompter.messages().empty());
+        const document::Record typed = Stored(counter);
+        EXPECT_EQ(typed.DATUM, QStringLiteral("NTF"));
+        ASSERT_TRUE(typed.LATITUDE && typed.LONGITUDE);
+        // The row keeps the converted position to the five decimals of the file.
+        EXPECT_EQ(*typed.LATITUDE, 45.0);
+        EXPECT_NEAR(*typed.LONGITUDE, c.degrees, 0.5e-5);
+        EXPECT_EQ(*typed.LONGITUDE, document::FiveDecimals(*typed.LONGITUDE));
 
-    // The recompute reads the stored text with the parser: the record stays where it was typed,
-    // to the five decimals of the file.
-    document::AjusteDegres(document::kNoMesh, document::kNoMesh);
-    const document::Record recomputed = Stored(counter);
-    EXPECT_EQ(recomputed.ORIGINAL, typed.ORIGINAL);
-    EXPECT_EQ(recomputed.LATITUDE, document::FiveDecimals(*typed.LATITUDE));
-    EXPECT_EQ(recomputed.LONGITUDE, document::FiveDecimals(*typed.LONGITUDE));
-    EXPECT_EQ(recomputed.LATITUDE, 45.0);
-    EXPECT_EQ(recomputed.LONGITUDE, 3.0);
+        // The recompute reads the stored text with the parser: the record stays where it was
+        // typed.
+        document::AjusteDegres(document::kNoMesh, document::kNoMesh);
+        const document::Record recomputed = Stored(counter);
+        EXPECT_EQ(recomputed.ORIGINAL, typed.ORIGINAL);
+        EXPECT_EQ(recomputed.LATITUDE, typed.LATITUDE);
+        EXPECT_EQ(recomputed.LONGITUDE, typed.LONGITUDE);
+    }
 }
 
 // A row saved in the editor is the document's change: Quit, New and Open ask the save question
@@ -206,7 +216,7 @@ TEST_F(EditFormTest, ASaveIsRefusedWhileTheTypedEntryNamesNoSquare) {
         SCOPED_TRACE(c.shown);
         ScriptedPrompter prompter;
         WithEditor([&](editor::EditForm& window) {
-            window.cmbSystem->activated(c.system);
+            ChooseSystem(window, c.system);
             for (int i = 0; i < 3; ++i) {
                 if (*c.boxes[i] != '\0') {
                     window.EditBox[static_cast<std::size_t>(i)]->setFocus(Qt::TabFocusReason);
@@ -289,17 +299,21 @@ TEST_F(EditFormTest, DegreesBeyondTheGlobeAreRefusedAndPointsNearThePolesConvert
         const char* lon;
         int message; // string id
     } refused[] = {
-        {0, "95", "4.35", 531},    {0, "-90.00001", "4.35", 531},
-        {0, "50.85", "-181", 532}, {1, "90.0001", "4.2100", 531}, // 90°0'1''
-        {4, "100.5", "0", 531},                                   // grades
-        {4, "50", "199.9", 532}, // 199.9 grades east of Paris: 182.25° east
+        {0, "95", "4.35", 531},
+        {0, "-90.00001", "4.35", 531},
+        {0, "50.85", "-181", 532},
+        {1, "90.0001", "4.2100", 531}, // 90°0'1''
+        {4, "100.5", "0", 531},        // grades
+        {4, "50", "200.5", 532},
+        // 180.45° west of Paris, 178.11° west of Greenwich: beyond the globe as typed.
+        {4, "50", "-200.5", 532},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.lat + std::string(" ") + c.lon);
         ScriptedPrompter prompter;
         WithEditor([&](editor::EditForm& window) {
             if (c.system != 0) {
-                window.cmbSystem->activated(c.system);
+                ChooseSystem(window, c.system);
             }
             TypeOver(window.EditBox[1], QString::fromLatin1(c.lat));
             TypeOver(window.EditBox[2], QString::fromLatin1(c.lon));
@@ -353,7 +367,7 @@ TEST_F(EditFormTest, TypedDegreesAreSavedToTheFiveDecimalsOfTheFile) {
     SelectCell(3, 1); // a row without coordinate text
     const std::int64_t counter = CurrentCounter();
     WithEditor([&](editor::EditForm& window) {
-        window.cmbSystem->activated(0); // degrees, in the destination datum
+        ChooseSystem(window, 0); // degrees, in the destination datum
         TypeOver(window.EditBox[1], QStringLiteral("-12.34567"));
         TypeOver(window.EditBox[2], QStringLiteral("123.45678"));
         Leave(window.EditBox[2], window.ChampCh1);
@@ -467,7 +481,7 @@ TEST_F(EditFormTest, AnMgrsReferenceWithBlanksIsTakenWholeAndATooLongOneIsRefuse
     SelectCell(3, 1); // a row without coordinate text
     const std::int64_t counter = CurrentCounter();
     WithEditor([&](editor::EditForm& window) {
-        window.cmbSystem->activated(3); // MGRS
+        ChooseSystem(window, 3); // MGRS
         window.EditBox[0]->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(window.EditBox[0], QStringLiteral("31"));
         window.EditBox[1]->setFocus(Qt::TabFocusReason);
@@ -529,7 +543,7 @@ TEST_F(EditFormTest, ASaveByShortcutFirstConvertsTheBoxAndCommitsTheCellBeingEdi
     SelectCell(3, 1);
     const std::int64_t counter = CurrentCounter();
     WithEditor([&](editor::EditForm& window) {
-        window.cmbSystem->activated(0);
+        ChooseSystem(window, 0);
         window.EditBox[1]->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(window.EditBox[1], QStringLiteral("50,5"));
         window.EditBox[2]->setFocus(Qt::TabFocusReason);
@@ -617,7 +631,7 @@ TEST_F(EditFormTest, ASaveConvertsAnEntryEditedAfterBox2WasLeft) {
         WithEditor([&](editor::EditForm& window) {
             ASSERT_FALSE(window.ChampLatitude->text().isEmpty());
             if (c.system >= 0) {
-                window.cmbSystem->activated(c.system);
+                ChooseSystem(window, c.system);
             }
             for (const auto& [box, text] : c.typed) {
                 TypeOver(window.EditBox[box], QString::fromLatin1(text));
@@ -717,7 +731,7 @@ TEST_F(EditFormTest, AnEditedEntryThatPlacesNothingIsRefusedAndWritesNothing) {
         }
         WithEditor([&](editor::EditForm& window) {
             if (c.system >= 0) {
-                window.cmbSystem->activated(c.system);
+                ChooseSystem(window, c.system);
             }
             for (const auto& [box, text] : c.typed) {
                 TypeOver(window.EditBox[box], QString::fromLatin1(text));
@@ -887,7 +901,10 @@ TEST_F(EditFormTest, TheGridsRowHeaderOpensTheEditorToo) {
             window->close();
         }
     });
-    form_->TDBGrid1->verticalHeader()->sectionDoubleClicked(2);
+    QHeaderView* header = form_->TDBGrid1->verticalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(header->width() / 2,
+                              header->sectionViewportPosition(2) + header->sectionSize(2) / 2));
     EXPECT_TRUE(opened);
     EXPECT_TRUE(prompter.messages().empty());
 }
@@ -909,3 +926,132 @@ TEST_F(EditFormTest, StepsMoveTheMainGridWithTheEditor) {
 }
 
 } // namespace
+
+namespace {
+
+// What the user does in the editor to be told something, and a part of what is said.
+struct Telling {
+    const char* name;
+    int row;
+    int system; // -1: the system of the row's entry
+    std::function<void(editor::EditForm&)> act;
+    const char* said; // UTF-8
+};
+
+} // namespace
+
+// The editor's own messages are in the program's language: here French.
+TEST_F(EditFormTest, TheEditorsMessagesFollowTheProgramsLanguage) {
+    platform::SetLangue(platform::kFrench);
+    const auto typeAndLeave = [](QLineEdit* box, const char* text) {
+        TypeOver(box, QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    const auto paste = [](QLineEdit* box, const char* text) {
+        box->setFocus(Qt::TabFocusReason);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    const Telling cases[] = {
+        {"a box of numbers", 0, -1, [&](editor::EditForm& w) { typeAndLeave(w.EditBox[1], "abc"); },
+         "La case de la latitude doit contenir un nombre."},
+        {"an easting of 0", 3, 2,
+         [&](editor::EditForm& w) {
+             TypeOver(w.EditBox[0], QStringLiteral("31"));
+             TypeOver(w.EditBox[1], QStringLiteral("0"));
+             typeAndLeave(w.EditBox[2], "5600000");
+         },
+         "La case de l'abscisse (est) doit contenir un nombre différent de 0."},
+        {"an emptied latitude", 0, -1,
+         [&](editor::EditForm& w) {
+             TypeOver(w.ChampLatitude, QString());
+             QTest::mouseClick(w.ButOk, Qt::LeftButton);
+         },
+         "le champ est vide.\rTapez une latitude, ou videz les deux champs pour un "
+         "enregistrement sans position."},
+        {"a reference too long", 3, 3,
+         [&](editor::EditForm& w) { paste(w.EditBox[2], "GR 07450 863501"); },
+         "GR 07450 863501\r13 caractères sans les blancs : cette case en prend au plus 12. La "
+         "case garde son texte."},
+        {"a count too long", 0, -1, [&](editor::EditForm& w) { paste(w.ChampCh1, "123456"); },
+         "123456\r6 caractères : ce champ en prend au plus 5. Le champ garde son texte."},
+    };
+    for (const Telling& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter prompter;
+        SelectCell(c.row, 1);
+        prompter.expect(AnswerWith(Answer::Ok));
+        WithEditor([&](editor::EditForm& window) {
+            if (c.system >= 0) {
+                ChooseSystem(window, c.system);
+            }
+            c.act(window);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages().empty(); }, 60000));
+            EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8(c.said)))
+                << prompter.messages()[0].text.toStdString();
+        });
+    }
+}
+
+// A field or box with a length refuses a text too long for it, typed or pasted, whole and with a
+// message that names it and counts the text; the field keeps what it held. Blanks do not count in
+// an input box, which removes them.
+TEST_F(EditFormTest, ATextTooLongForItsFieldIsRefusedWholeAndTold) {
+    const struct {
+        const char* name;
+        int system; // -1: the system of row 1's entry
+        std::function<QLineEdit*(editor::EditForm&)> field;
+        const char* given;
+        bool pasted;
+        const char* named;
+        const char* counted; // the length as the field counts it, then its limit
+    } cases[] = {
+        {"count, pasted", -1, [](editor::EditForm& w) { return w.ChampCh1; }, "123456", true,
+         "Number 1", "6 characters: this field takes at most 5."},
+        {"period, typed", -1, [](editor::EditForm& w) { return w.ChampPeriode; }, "12", false,
+         "Period", "2 characters: this field takes at most 1."},
+        {"latitude, pasted", -1, [](editor::EditForm& w) { return w.ChampLatitude; }, "50.1234567",
+         true, "Latitude", "10 characters: this field takes at most 9."},
+        {"IFBL square, dotted, pasted", 8, [](editor::EditForm& w) { return w.EditBox[2]; },
+         "F4.55.21", true, "IFBL", "8 characters without the blanks: this box takes at most 6."},
+        {"IFBL square, blanks free", 8, [](editor::EditForm& w) { return w.EditBox[2]; },
+         "F4 55 21 1", true, "IFBL", "7 characters without the blanks: this box takes at most 6."},
+    };
+    SelectCell(0, 1);
+    const std::int64_t counter = CurrentCounter();
+    const document::Record before = Stored(counter);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter prompter;
+        WithEditor([&](editor::EditForm& window) {
+            if (c.system >= 0) {
+                ChooseSystem(window, c.system);
+            }
+            QLineEdit* field = c.field(window);
+            field->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents(); // the focus selects the whole text
+            const QString held = field->text();
+            prompter.expect(AnswerWith(Answer::Ok));
+            if (c.pasted) {
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.given));
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClick(field, Qt::Key_End);
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QString::fromLatin1(c.given));
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages().empty(); }, 60000));
+            const QString& said = prompter.messages()[0].text;
+            EXPECT_TRUE(said.contains(QLatin1String(c.named))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QLatin1String(c.counted))) << said.toStdString();
+            if (c.pasted) {
+                EXPECT_TRUE(said.contains(QLatin1String(c.given))) << said.toStdString();
+                EXPECT_EQ(field->text(), held);
+            } else {
+                EXPECT_EQ(field->text(), QString::fromLatin1(c.given).left(1));
+            }
+            EXPECT_EQ(prompter.messages().size(), 1U);
+        });
+        EXPECT_EQ(Stored(counter), before);
+    }
+}

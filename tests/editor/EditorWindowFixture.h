@@ -5,6 +5,8 @@
 #include "editor/EditForm.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -16,13 +18,29 @@ namespace editor_test {
 // Altitude), whose record editor a test opens from the edit button.
 class EditorWindowTest : public testing_support::MainWindowWithFixtureTest {
 protected:
-    // Makes a grid cell current, as a click on it does.
+    // Makes a grid cell current by a click on it, the grid scrolled to show it first.
     void SelectCell(int row, int column) {
-        form_->TDBGrid1->setCurrentIndex(form_->model->index(row, column));
+        const QModelIndex cell = form_->model->index(row, column);
+        form_->TDBGrid1->scrollTo(cell);
+        QTest::mouseClick(form_->TDBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form_->TDBGrid1->visualRect(cell).center());
+        ASSERT_EQ(form_->TDBGrid1->currentIndex(), cell);
     }
 
-    // Opens the editor by the edit button and runs `steps` in it once it is shown and active;
-    // closes it by its close box if the steps left it open.
+    // Chooses input system `index` in the editor's list from the keyboard: the list takes the
+    // focus and the arrow keys move along it, each step choosing the system it reaches.
+    static void ChooseSystem(editor::EditForm& window, int index) {
+        QComboBox* list = window.cmbSystem;
+        list->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        for (int step = 0; step < list->count() && list->currentIndex() != index; ++step) {
+            QTest::keyClick(list, list->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+        }
+        ASSERT_EQ(list->currentIndex(), index);
+    }
+
+    // Opens the editor by a click on the edit button and runs `steps` in it once it is shown and
+    // active; closes it by its close box if the steps left it open.
     void WithEditor(const std::function<void(editor::EditForm&)>& steps) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
@@ -41,7 +59,7 @@ protected:
                 window->close();
             }
         });
-        form_->cmd_Click(3);
+        QTest::mouseClick(form_->cmd[3], Qt::LeftButton);
         EXPECT_TRUE(ran);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

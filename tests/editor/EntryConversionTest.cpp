@@ -203,7 +203,7 @@ TEST_F(EntryConversionTest, BlankDegreeBoxesConvertNothing) {
     prompter_.expect(AnswerWith(Answer::Ok));
     editor::EditBox_LostFocus(state(), 2);
     ASSERT_EQ(prompter_.messages().size(), 1U);
-    EXPECT_TRUE(prompter_.messages()[0].text.contains(QLatin1String("The latitude box")))
+    EXPECT_TRUE(prompter_.messages()[0].text.contains(QLatin1String("La case de la latitude")))
         << prompter_.messages()[0].text.toStdString();
     EXPECT_EQ(state().focusRequest, Control::EditBox1);
     EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("12"));
@@ -237,10 +237,10 @@ TEST_F(EntryConversionTest, UtmWithoutAZoneOrAnEasting) {
         Control refused;
         const char* says;
     } cases[] = {
-        {{"0", "500000"}, Control::EditBox0, "1 to 60"},
-        {{"", "500000"}, Control::EditBox0, "zone box"},
-        {{"31", "0"}, Control::EditBox1, "easting box"},
-        {{"31", ""}, Control::EditBox1, "easting box"},
+        {{"0", "500000"}, Control::EditBox0, "entre 1 et 60"},
+        {{"", "500000"}, Control::EditBox0, "case de la zone"},
+        {{"31", "0"}, Control::EditBox1, "case de l'abscisse"},
+        {{"31", ""}, Control::EditBox1, "case de l'abscisse"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -251,7 +251,7 @@ TEST_F(EntryConversionTest, UtmWithoutAZoneOrAnEasting) {
         prompter.expect(AnswerWith(Answer::Ok));
         editor::EditBox_LostFocus(state(), 2);
         ASSERT_EQ(prompter.messages().size(), 1U);
-        EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String(c.says)))
+        EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8(c.says)))
             << prompter.messages()[0].text.toStdString();
         EXPECT_EQ(state().focusRequest, c.refused);
         EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("12"));
@@ -305,20 +305,20 @@ TEST_F(EntryConversionTest, ReferencesThatNameNoSquareAreRefusedAndLeaveThePosit
     const Case cases[] = {
         {3, {"31", "U", "ZR7167039221"}, "OUTSIDE RANGE"}, // no such column in zone 31
         {3, {"32", "X", "MA0000000000"}, "INVALID MGRS"},  // no zone 32 in band X
-        {3, {"61", "U", "ER7167039221"}, "1 to 60"},
-        {3, {"31", "I", "ER7167039221"}, "latitude band"},
-        {3, {"31", "U", "E1"}, "square letters"},
-        {5, {"", "XQ", "3080"}, "no 100 km square"},
-        {5, {"", "TI", "3080"}, "no 100 km square"},
-        {5, {"", "TQ", "308"}, "even number"},
-        {6, {"", "II", "3080"}, "no 100 km square"},
-        {8, {"", "", "N5"}, "A to M"},
-        {8, {"", "", "I5"}, "A to M"},
-        {8, {"", "", "E465"}, "1 to 5"},
-        {8, {"", "", "E439"}, "1 to 8"},
-        {8, {"", "", "E43"}, "2, 4 or 6"},
-        {8, {"", "", "E43559"}, "1 to 4"},
-        {8, {"", "", "15"}, "A to M"},
+        {3, {"61", "U", "ER7167039221"}, "entre 1 et 60"},
+        {3, {"31", "I", "ER7167039221"}, "bande de latitude"},
+        {3, {"31", "U", "E1"}, "lettres de carré"},
+        {5, {"", "XQ", "3080"}, "aucun carré de 100 km"},
+        {5, {"", "TI", "3080"}, "aucun carré de 100 km"},
+        {5, {"", "TQ", "308"}, "nombre pair"},
+        {6, {"", "II", "3080"}, "aucun carré de 100 km"},
+        {8, {"", "", "N5"}, "de A à M"},
+        {8, {"", "", "I5"}, "de A à M"},
+        {8, {"", "", "E465"}, "de 1 à 5"},
+        {8, {"", "", "E439"}, "de 1 à 8"},
+        {8, {"", "", "E43"}, "2, 4 ou 6"},
+        {8, {"", "", "E43559"}, "de 1 à 4"},
+        {8, {"", "", "15"}, "de A à M"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes[2]);
@@ -331,7 +331,7 @@ TEST_F(EntryConversionTest, ReferencesThatNameNoSquareAreRefusedAndLeaveThePosit
         prompter_.expect(AnswerWith(Answer::Ok));
         editor::EditBox_LostFocus(state(), 2);
         ASSERT_FALSE(prompter_.messages().empty());
-        EXPECT_TRUE(prompter_.messages().back().text.contains(QString::fromLatin1(c.says)))
+        EXPECT_TRUE(prompter_.messages().back().text.contains(QString::fromUtf8(c.says)))
             << prompter_.messages().back().text.toStdString();
         EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("+50.5"));
         EXPECT_EQ(text(Control::ChampLongitude), QStringLiteral("+4.5"));
@@ -405,7 +405,7 @@ TEST_F(EntryConversionTest, PlaneZerosConvertNothing) {
         prompter.expect(AnswerWith(Answer::Ok));
         editor::EditBox_LostFocus(state(), 2);
         ASSERT_EQ(prompter.messages().size(), 1U);
-        EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String("The y box")))
+        EXPECT_TRUE(prompter.messages()[0].text.contains(QLatin1String("La case du y")))
             << prompter.messages()[0].text.toStdString();
         EXPECT_EQ(text(Control::ChampLatitude), QStringLiteral("12"));
     }

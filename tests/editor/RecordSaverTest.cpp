@@ -64,12 +64,12 @@ TEST_F(RecordSaverTest, EachRefusalSaysWhyKeepsTheEditsAndWritesNothing) {
          Icon::Exclamation},
         // A coordinate that is no number, or one alone: never read as 0.
         {Control::ChampLatitude, "abc",
-         "Latitude: \"abc\" is not a number.\rType a latitude, or empty both fields for a "
-         "record without a position.",
+         "Latitude: \"abc\" n'est pas un nombre.\rTapez une latitude, ou videz les deux champs "
+         "pour un enregistrement sans position.",
          Icon::Exclamation},
         {Control::ChampLongitude, "",
-         "Longitude: the field is empty.\rType a longitude, or empty both fields for a record "
-         "without a position.",
+         "Longitude: le champ est vide.\rTapez une longitude, ou videz les deux champs pour un "
+         "enregistrement sans position.",
          Icon::Exclamation},
         // Counts beyond their 32-bit field.
         {Control::ChampCh1, "9e99", "Number 1: -2147483648 ... 2147483647", Icon::Exclamation},

@@ -190,6 +190,34 @@ TEST_F(GpsWaypointImportTest, CheckedWaypointsWithAPositionBecomeRecords) {
     EXPECT_TRUE(prompter.messages()[0].text.endsWith(QLatin1String("\rCAMP01: no position")));
 }
 
+// The waypoints left out are named in the program's language.
+TEST_F(GpsWaypointImportTest, TheWaypointsLeftOutAreNamedInTheProgramsLanguage) {
+    const struct {
+        int langue;
+        const char* head; // UTF-8
+        const char* named;
+    } cases[] = {
+        {platform::kFrench, "Ces waypoints cochés n'ont pas été importés.",
+         "\rCAMP01 : pas de position\rWaypoint 2 : pas de position"},
+        {platform::kEnglish, "These checked waypoints were not imported.",
+         "\rCAMP01: no position\rWaypoint 2: no position"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue);
+        platform::SetLangue(c.langue);
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(platform::Answer::Ok));
+        QStringList unnamed = Cells(QString());
+        unnamed[1].clear();
+        EXPECT_EQ(exchange::ImportWaypointRecords(Input(), {Cells(QString()), unnamed}), 0);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        const QString& text = prompter.messages()[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.head))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.named))) << text.toStdString();
+    }
+    platform::SetLangue(platform::kEnglish);
+}
+
 TEST_F(GpsWaypointImportTest, DateAndAltitudeFromColumns) {
     FreeFields();
     WaypointImportInput input = Input();

@@ -46,6 +46,7 @@ TEST_F(CoordinateParserBatchTest, EveryTextGivesWhatTheOneTextParserGives) {
         {"DMS 50.30.15 4", "WGS84"},
         {"GRP 54.5 0", "NTF"},
         {"GRP 53.123456 -3,5", "NTF"},
+        {"GRP 50 199.9", "NTF"},
         {"UTM 31 571669.865 5539221.465", "EUR-M"},
         {"UTM 31U 571669.865 5539221.465", "EUR-M"},
         {"UTM 34 259583.222 -6245888.045", "WGS84"},

@@ -75,6 +75,8 @@ TEST_F(CoordinateParserTest, EverySystemAndEveryTextWithoutAPosition) {
                263543, 4987422)},
         {"GRP 54,5 0", "NTF", Plane("EPSG:4275", "EPSG:4807", 0, 54.5)},
         {"GRP 53.123456 -3,5", "NTF", Plane("EPSG:4275", "EPSG:4807", -3.5, 53.123456)},
+        // Past the antimeridian once counted from Greenwich: on its other side.
+        {"GRP 50 199.9", "NTF", Plane("EPSG:4275", "EPSG:4807", 199.9, 50)},
         {"BNG TG 5140913177", "OGB-M", Plane("EPSG:4277", "EPSG:27700", 651409, 313177)},
         {"BNG tq 3080", "OGB-M", Plane("EPSG:4277", "EPSG:27700", 530499, 180499)},
         {"ITM IO 1234567890", "IRL", Plane("EPSG:4300", "EPSG:29902", 312345, 267890)},
