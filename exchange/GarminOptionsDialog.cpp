@@ -2,6 +2,7 @@
 
 #include "exchange/GarminOptionsSample.h"
 #include "platform/IniCodec.h"
+#include "platform/Prompter.h"
 #include "platform/widgets/FileTextBoxes.h"
 
 #include <QComboBox>
@@ -70,9 +71,9 @@ frmGarminOptions::frmGarminOptions(QStringList columns, std::vector<QStringList>
     }
     txtDate_->setInputMask(QStringLiteral("9999/99/99;_"));
     // The fixed altitude is written into each imported record's free field, as typed, and kept in
-    // the settings file, whose values hold no more than kMaxIniValueLength characters.
+    // the settings file, whose values hold no more than kMaxIniValueLength characters: a longer
+    // text is refused at Ok rather than cut where the user does not see it.
     platform::KeepFileText(*txtAltitude_);
-    txtAltitude_->setMaxLength(static_cast<int>(platform::kMaxIniValueLength));
 
     auto* periodRow = new QHBoxLayout;
     periodRow->addWidget(new QLabel(QStringLiteral("Period :"), this));
@@ -154,6 +155,15 @@ frmGarminOptions::frmGarminOptions(QStringList columns, std::vector<QStringList>
         connect(box, &QLineEdit::textChanged, this, [this] { ExempleAltitude(); });
     }
     connect(ok, &QPushButton::clicked, this, [this] {
+        if (txtAltitude_->text().size() > platform::kMaxIniValueLength) {
+            platform::MsgBox(QStringLiteral("The fixed altitude holds %1 characters; the settings "
+                                            "keep no more than %2.")
+                                 .arg(txtAltitude_->text().size())
+                                 .arg(platform::kMaxIniValueLength),
+                             platform::Buttons::Ok, platform::Icon::Exclamation);
+            txtAltitude_->setFocus();
+            return;
+        }
         SauveOptions();
         accept();
     });

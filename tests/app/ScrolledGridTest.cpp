@@ -1,4 +1,5 @@
 #include "../support/HangGuard.h"
+#include "../support/MenuChoice.h"
 #include "MainWindowFixture.h"
 #include "app/RecordTableModel.h"
 #include "app/Selection.h"
@@ -15,6 +16,7 @@ namespace {
 using platform::Answer;
 using testing_support::AnswerWith;
 using testing_support::ChooseFile;
+using testing_support::ChooseFromMenus;
 using testing_support::HangGuard;
 using testing_support::ScriptedPrompter;
 using testing_support::TypeText;
@@ -53,73 +55,82 @@ protected:
     app::RecordGridView* grid_ = nullptr;
 };
 
-// Every command that leaves fewer rows than the grid's top row: it comes back and shows the rows
-// from the first one.
-TEST_F(ScrolledGridTest, CommandsThatLeaveFewerRowsComeBackAndShowTheRowsFromTheTop) {
-    const QString other = CopyFixture(QStringLiteral("current.deg"), QStringLiteral("other.deg"));
-    struct Command {
-        const char* name;
-        std::function<void(ScriptedPrompter&)> run;
-    };
-    const Command commands[] = {
-        {"File > New with 5 lines",
-         [this](ScriptedPrompter& prompter) {
-             prompter.expect(TypeText("5"));
-             prompter.expect(AnswerWith(Answer::No)); // the added lines are not kept
-             const app_test::DialogCloser closer;     // the period dialog
-             form_->MnuNouveau->trigger();
-         }},
-        {"File > Open of a file of 5 records",
-         [this, other](ScriptedPrompter& prompter) {
-             prompter.expect(AnswerWith(Answer::No));
-             prompter.expect(ChooseFile(other));
-             QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
-         }},
-        {"Delete of all rows but the first 5",
-         [this](ScriptedPrompter& prompter) {
-             QTest::keyClick(grid_, Qt::Key_Home, Qt::ControlModifier);
-             for (int i = 0; i < 5; ++i) {
-                 QTest::keyClick(grid_, Qt::Key_Down);
-             }
-             QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-             ASSERT_EQ(form_->SelectedBookmarks().size(), 55U);
-             ASSERT_GT(grid_->topPosition(), 5);
-             prompter.expect(AnswerWith(Answer::Yes));
-             QTest::mouseClick(form_->cmd[5], Qt::LeftButton);
-         }},
-        {"a selection of the 5 records with a period",
-         [this](ScriptedPrompter&) {
-             const app_test::WhenModal user([](QWidget* dialog) {
-                 auto* selection = qobject_cast<app::Selection*>(dialog);
-                 ASSERT_NE(selection, nullptr);
-                 QTest::keyClicks(selection->TxtSelect, QStringLiteral("PERIOD IS NOT NULL"));
-                 QTest::mouseClick(selection->CmdSelect[0], Qt::LeftButton);
-             });
-             form_->MnuSelection->trigger();
-             EXPECT_TRUE(user.done);
-         }},
-    };
-    bool first = true;
-    for (const Command& command : commands) {
-        SCOPED_TRACE(command.name);
-        if (!first) { // a fresh window and document for each command
-            TearDown();
-            SetUp();
-        }
-        first = false;
-        ScrollToTheEnd();
-        {
-            ScriptedPrompter prompter;
-            const HangGuard guard(command.name);
-            command.run(prompter);
-            QApplication::processEvents();
-            EXPECT_EQ(prompter.pending(), 0U);
-        }
-        EXPECT_EQ(form_->model->rowCount(), 5);
-        EXPECT_EQ(grid_->topPosition(), 0);
-        EXPECT_EQ(TopRow(), (std::pair<int, QString>{0, QStringLiteral("1")}));
-        grid_->grab(); // and it paints
-    }
+// A command that leaves fewer rows than the grid's top row, run as the user runs it.
+struct Command {
+    const char* name;
+    void (*run)(app::Form1& form, ScriptedPrompter& prompter, const QString& otherFile);
+};
+
+void PrintTo(const Command& command, std::ostream* out) {
+    *out << command.name;
 }
+
+const Command kCommands[] = {
+    {"New",
+     [](app::Form1& form, ScriptedPrompter& prompter, const QString&) {
+         prompter.expect(TypeText("5"));
+         prompter.expect(AnswerWith(Answer::No)); // the added lines are not kept
+         const app_test::DialogCloser closer;     // the period dialog
+         ChooseFromMenus(form, {form.mnuFichier->menuAction(), form.MnuNouveau});
+     }},
+    {"Open",
+     [](app::Form1& form, ScriptedPrompter& prompter, const QString& otherFile) {
+         prompter.expect(AnswerWith(Answer::No));
+         prompter.expect(ChooseFile(otherFile));
+         QTest::mouseClick(form.cmd[0], Qt::LeftButton);
+     }},
+    {"Delete",
+     [](app::Form1& form, ScriptedPrompter& prompter, const QString&) {
+         // All rows but the first 5.
+         app::RecordGridView* grid = form.TDBGrid1;
+         QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+         for (int i = 0; i < 5; ++i) {
+             QTest::keyClick(grid, Qt::Key_Down);
+         }
+         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+         ASSERT_EQ(form.SelectedBookmarks().size(), 55U);
+         ASSERT_GT(grid->topPosition(), 5);
+         prompter.expect(AnswerWith(Answer::Yes));
+         QTest::mouseClick(form.cmd[5], Qt::LeftButton);
+     }},
+    {"Selection",
+     [](app::Form1& form, ScriptedPrompter&, const QString&) {
+         // The 5 records with a period.
+         const app_test::WhenModal user([](QWidget* dialog) {
+             auto* selection = qobject_cast<app::Selection*>(dialog);
+             ASSERT_NE(selection, nullptr);
+             QTest::keyClicks(selection->TxtSelect, QStringLiteral("PERIOD IS NOT NULL"));
+             QTest::mouseClick(selection->CmdSelect[0], Qt::LeftButton);
+         });
+         ChooseFromMenus(form, {form.MnuEdition->menuAction(), form.MnuSelection});
+         EXPECT_TRUE(user.done);
+     }},
+};
+
+class ScrolledGridCommandTest : public ScrolledGridTest,
+                                public ::testing::WithParamInterface<Command> {};
+
+// The command comes back at once and the grid shows the rows from the first one.
+TEST_P(ScrolledGridCommandTest, ComesBackAndShowsTheRowsFromTheTop) {
+    const Command& command = GetParam();
+    const QString other = CopyFixture(QStringLiteral("current.deg"), QStringLiteral("other.deg"));
+    ScrollToTheEnd();
+    {
+        ScriptedPrompter prompter;
+        const HangGuard guard(command.name);
+        command.run(*form_, prompter, other);
+        QApplication::processEvents();
+        EXPECT_EQ(prompter.pending(), 0U);
+    }
+    EXPECT_EQ(form_->model->rowCount(), 5);
+    EXPECT_EQ(grid_->topPosition(), 0);
+    EXPECT_EQ(TopRow(), (std::pair<int, QString>{0, QStringLiteral("1")}));
+    grid_->grab(); // and it paints
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheEnd, ScrolledGridCommandTest, ::testing::ValuesIn(kCommands),
+                         [](const ::testing::TestParamInfo<Command>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

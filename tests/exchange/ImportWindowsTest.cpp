@@ -278,16 +278,20 @@ TEST_F(ImportWindowsTest, CheckedWaypointsWithoutAPositionAreNamedOnceImported) 
 
 // The fixed altitude goes into the free field of every imported record: its box refuses, as it is
 // typed or pasted, a character the distribution file cannot hold, naming it, as the document's own
-// boxes do; it takes as long a text as the settings file keeps, and that text is kept whole.
+// boxes do; it takes a pasted text whole, and Ok refuses one longer than the settings file keeps
+// rather than cutting it.
 TEST_F(ImportWindowsTest, TheFixedAltitudeBoxKeepsWhatTheFileCanHoldAndAllOfIt) {
     ScriptedPrompter prompter;
     prompter.expect(AnswerWith(platform::Answer::Ok)); // the typed ż
+    prompter.expect(AnswerWith(platform::Answer::Ok)); // the text too long for the settings
     const HangGuard guard("the waypoint import options");
     exchange::frmImportGarmin window(WaypointFixture(), 0, {});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QString longTail(40000, QLatin1Char('5')); // beyond Qt's default limit of 32,767
+    const QString kept = QStringLiteral("12") + longTail.left(platform::kMaxIniValueLength - 2);
     QString shown;
+    bool openAfterTooLong = false;
     const app_test::WhenModal user([&](QWidget* dialog) {
         auto* options = qobject_cast<exchange::frmGarminOptions*>(dialog);
         if (options == nullptr) {
@@ -315,14 +319,21 @@ TEST_F(ImportWindowsTest, TheFixedAltitudeBoxKeepsWhatTheFileCanHoldAndAllOfIt) 
         });
         ASSERT_NE(ok, buttons.end());
         QTest::mouseClick(*ok, Qt::LeftButton);
+        openAfterTooLong = options->isVisible();
+        box->selectAll();
+        QGuiApplication::clipboard()->setText(kept);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(*ok, Qt::LeftButton);
     });
     QTest::mouseClick(window.cmdImportGarmin(2), Qt::LeftButton); // Options
     EXPECT_TRUE(user.done);
-    const QString kept = QStringLiteral("12") + longTail.left(platform::kMaxIniValueLength - 2);
-    EXPECT_EQ(shown, kept);
-    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(shown, QStringLiteral("12") + longTail);
+    EXPECT_TRUE(openAfterTooLong);
+    ASSERT_EQ(prompter.messages().size(), 2U);
     EXPECT_TRUE(prompter.messages()[0].text.contains(QString::fromUtf8("\"ż\" (U+017C)")))
         << prompter.messages()[0].text.toStdString();
+    EXPECT_TRUE(prompter.messages()[1].text.contains(QStringLiteral("40002")))
+        << prompter.messages()[1].text.toStdString();
     const exchange::objGraminImport stored = exchange::LoadGarminImportSettings();
     EXPECT_EQ(stored.AltitudeImport, 1);
     EXPECT_EQ(stored.AltitudeFixed, kept);
