@@ -250,7 +250,7 @@ TEST_F(CommentFillTest, PositionTexts) {
     platform::Settings().Separator = QStringLiteral(";");
     Row(std::nullopt, QString("EUR-M"), 50.8503F, 4.3517F, QString("abc"));
     Row(std::nullopt, QString("EUR-M"), -33.5F, 4.3517F);
-    Row(std::nullopt, std::nullopt, 50.8503F, 4.3517F); // no datum: unchanged
+    Row(std::nullopt, std::nullopt, 50.8503F, 4.3517F);  // no datum: unchanged
     Row(std::nullopt, QString("EUR-M"), 999.0F, 999.0F); // no position: unchanged
     ShowAll();
     ScriptedPrompter prompter;
