@@ -1,3 +1,4 @@
+#include "../support/MenuChoice.h"
 #include "MainWindowFixture.h"
 #include "app/ColumnSelection.h"
 #include "app/RecordTableModel.h"
@@ -90,7 +91,7 @@ TEST_F(RecordCommandsWindowTest, FindCancelledChangesNothingAndNotFoundShowsTheT
     {
         ScriptedPrompter prompter;
         prompter.expect(TypeText(""));
-        form_->mnuChercher[0]->trigger();
+        testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[0]);
         EXPECT_EQ(form_->findState().FindText, "");
         EXPECT_EQ(form_->findState().FindCriteria, "");
         EXPECT_EQ(prompter.inputPrompts(), QStringList{"Enter text to find"});
@@ -99,7 +100,7 @@ TEST_F(RecordCommandsWindowTest, FindCancelledChangesNothingAndNotFoundShowsTheT
     ScriptedPrompter prompter;
     prompter.expect(TypeText("lake"));
     prompter.expect(AnswerWith(Answer::Ok));
-    form_->mnuChercher[0]->trigger();
+    testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[0]);
     EXPECT_EQ(form_->findState().FindText, "lake");
     EXPECT_TRUE(form_->findState().FindCriteria.startsWith("SEX LIKE '*LAKE*' OR "));
     ASSERT_EQ(prompter.messages().size(), 1U);
@@ -144,14 +145,14 @@ TEST_F(RecordCommandsWindowTest, FindSelectsOnlyTheFoundRowAndFindNextReturnsWhe
     EXPECT_TRUE(form_->mnuChercher[1]->isEnabled());
 
     prompter.expect(AnswerWith(Answer::Ok));
-    form_->mnuChercher[1]->trigger();
+    testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[1]);
     EXPECT_EQ(CurrentRow(), 4);
     EXPECT_EQ(document::Data1().recordset().bookmark(), 5);
     EXPECT_EQ(prompter.messages().back().text, "POND introuvable!");
 
     // Find next from the first row finds the next match after it.
     form_->TDBGrid1->setCurrentIndex(form_->model->index(0, 0));
-    form_->mnuChercher[1]->trigger();
+    testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[1]);
     EXPECT_EQ(CurrentRow(), 4);
 }
 
@@ -186,7 +187,7 @@ TEST_F(RecordCommandsWindowTest, FindInAnEmptyDocumentEndsInTheErrorBox) {
 TEST_F(RecordCommandsWindowTest, DuplicateAddsACopyAtTheEndAndMarksTheDocument) {
     Fill(3);
     form_->TDBGrid1->setCurrentIndex(form_->model->index(1, 0));
-    form_->mnuDuplic->trigger();
+    testing_support::ChooseMenuCommand(*form_, form_->mnuDuplic);
     ASSERT_EQ(form_->model->rowCount(), 4);
     EXPECT_EQ(CurrentRow(), 3);
     EXPECT_EQ(form_->model->bookmarkAt(3), 4);
@@ -202,7 +203,7 @@ TEST_F(RecordCommandsWindowTest, EraseAsksThenEmptiesTheCurrentOrSelectedColumns
     {
         ScriptedPrompter prompter;
         prompter.expect(AnswerWith(Answer::No));
-        form_->MnuEraseCol->trigger();
+        testing_support::ChooseMenuCommand(*form_, form_->MnuEraseCol);
         EXPECT_EQ(prompter.messages()[0].text, "Delete all selected cells?");
         EXPECT_EQ(prompter.messages()[0].buttons, platform::Buttons::YesNo);
         EXPECT_EQ(prompter.messages()[0].icon, Icon::Question);
@@ -248,7 +249,7 @@ TEST_F(RecordCommandsWindowTest, DeleteRefusesWithoutSelectionAndAsksFirst) {
     SelectRows({1});
     ScriptedPrompter prompter;
     prompter.expect(AnswerWith(Answer::No));
-    form_->MnuSupprimer->trigger();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuSupprimer);
     EXPECT_EQ(prompter.messages()[0].text, "Are you sure to delete selected rows?");
     EXPECT_EQ(prompter.messages()[0].buttons, platform::Buttons::YesNo);
     EXPECT_EQ(prompter.messages()[0].icon, Icon::Exclamation);
@@ -366,7 +367,7 @@ TEST_F(RecordCommandsWindowTest, GridColoursComeFromTheDialogAndCancelKeepsThem)
         offered = initial;
         return QColor(0x12, 0x34, 0x56);
     };
-    form_->MnuGrille->trigger();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuGrille);
     EXPECT_EQ(offered, shown); // the dialog opens on the colour the grid shows
     EXPECT_EQ(form_->windowSettings().GridBackColor, 0x563412);
     EXPECT_EQ(form_->TDBGrid1->palette().color(QPalette::Base), QColor(0x12, 0x34, 0x56));
@@ -376,7 +377,7 @@ TEST_F(RecordCommandsWindowTest, GridColoursComeFromTheDialogAndCancelKeepsThem)
         offered = initial;
         return QColor(0xAB, 0xCD, 0xEF);
     };
-    form_->MnuTxtGrille->trigger();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuTxtGrille);
     EXPECT_EQ(form_->windowSettings().GridForeColor, 0xEFCDAB);
     EXPECT_EQ(form_->TDBGrid1->palette().color(QPalette::Text), QColor(0xAB, 0xCD, 0xEF));
 
@@ -385,9 +386,9 @@ TEST_F(RecordCommandsWindowTest, GridColoursComeFromTheDialogAndCancelKeepsThem)
         offered = initial;
         return QColor();
     };
-    form_->MnuGrille->trigger();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuGrille);
     EXPECT_EQ(offered, QColor(0x12, 0x34, 0x56));
-    form_->MnuTxtGrille->trigger();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuTxtGrille);
     EXPECT_EQ(form_->windowSettings().GridBackColor, 0x563412);
     EXPECT_EQ(form_->windowSettings().GridForeColor, 0xEFCDAB);
 }

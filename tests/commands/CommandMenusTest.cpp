@@ -1,4 +1,5 @@
 #include "../app/MainWindowFixture.h"
+#include "../support/MenuChoice.h"
 #include "document/FreeFields.h"
 #include "maps/MapRecords.h"
 
@@ -30,7 +31,7 @@ TEST_F(CommandMenusTest, TheSnappingMenuRunsItsCommands) {
     document::Document().FileModified = 0;
     // Paris grades, no question; the rows without coordinates are told at the end.
     prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
-    form.mnuAjustGrid[2]->trigger();
+    testing_support::ChooseMenuCommand(form, form.mnuAjustGrid[2]);
     EXPECT_EQ(prompter.beeps(), 1);
     const std::string after =
         document::WorkDb().execAndGet("SELECT group_concat(LATITUDE) FROM DOVAZOV").getString();
@@ -39,11 +40,11 @@ TEST_F(CommandMenusTest, TheSnappingMenuRunsItsCommands) {
     EXPECT_EQ(document::Document().FileModified, -1);
     document::Document().FileModified = 0;
     prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
-    form.mnuAjustGrid[2]->trigger();
+    testing_support::ChooseMenuCommand(form, form.mnuAjustGrid[2]);
     EXPECT_EQ(document::Document().FileModified, 0);
     // Item 1 asks for the meshes; a cancelled latitude changes nothing.
     prompter.expect(testing_support::TypeText(""));
-    form.mnuAjustGrid[1]->trigger();
+    testing_support::ChooseMenuCommand(form, form.mnuAjustGrid[1]);
     EXPECT_EQ(prompter.inputs().size(), 1U);
     EXPECT_EQ(
         document::WorkDb().execAndGet("SELECT group_concat(LATITUDE) FROM DOVAZOV").getString(),
@@ -56,13 +57,13 @@ TEST_F(CommandMenusTest, TheMeshPromptsReadADecimalComma) {
     ASSERT_TRUE(Load());
     OpenFixture();
     app::Form1& form = *form_;
-    form.MnuLang[0]->trigger(); // Français
+    testing_support::ChooseMenuCommand(form, form.MnuLang[0]); // Français
     ASSERT_EQ(platform::Langue(), platform::kFrench);
     testing_support::ScriptedPrompter prompter;
     prompter.expect(testing_support::TypeText(QStringLiteral("abc")));
     prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
     prompter.expect(testing_support::TypeText(QString()));
-    form.mnuAjustGrid[1]->trigger();
+    testing_support::ChooseMenuCommand(form, form.mnuAjustGrid[1]);
     ASSERT_EQ(prompter.messages().size(), 1U);
     EXPECT_EQ(prompter.messages()[0].text,
               QStringLiteral("\"abc\" ne donne pas de maille. Entrez une maille en degr\u00E9s "
@@ -83,7 +84,7 @@ TEST_F(CommandMenusTest, TheMeshPromptsReadADecimalComma) {
     prompter.expect(testing_support::TypeText(QStringLiteral("0,1")));
     // The row without a position is told at the end.
     prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
-    form.mnuAjustGrid[1]->trigger();
+    testing_support::ChooseMenuCommand(form, form.mnuAjustGrid[1]);
     EXPECT_EQ(prompter.pending(), 0U);
     const auto after = positions();
     ASSERT_EQ(after.size(), before.size());
@@ -130,7 +131,7 @@ TEST_F(CommandMenusTest, FillsAndTheTextInsertKeepTheFreeFields) {
     };
 
     testing_support::ScriptedPrompter prompter;
-    form.MnuRemplirXY[2]->trigger();
+    testing_support::ChooseMenuCommand(form, form.MnuRemplirXY[2]);
     QStringList after = Comments();
     EXPECT_TRUE(after.back().startsWith(QStringLiteral("//"))) << after.back().toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+(\\.\\d+)?,\\d+(\\.\\d+)?$"))
@@ -145,7 +146,7 @@ TEST_F(CommandMenusTest, FillsAndTheTextInsertKeepTheFreeFields) {
     const QStringList filled = after;
     prompter.expect(testing_support::TypeText(QStringLiteral("R\u00E9f. 2024/07")));
     prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
-    form.MnuRemplirTexte->trigger();
+    testing_support::ChooseMenuCommand(form, form.MnuRemplirTexte);
     ASSERT_EQ(prompter.messages().size(), 1U);
     EXPECT_EQ(prompter.messages()[0].text,
               QStringLiteral("R\u00E9f. 2024/07: \"/\" separates the free fields and cannot be "
@@ -154,7 +155,7 @@ TEST_F(CommandMenusTest, FillsAndTheTextInsertKeepTheFreeFields) {
 
     // Without it, the text is added as free text.
     prompter.expect(testing_support::TypeText(QStringLiteral("R\u00E9f. 2024-07")));
-    form.MnuRemplirTexte->trigger();
+    testing_support::ChooseMenuCommand(form, form.MnuRemplirTexte);
     after = Comments();
     for (qsizetype i = 0; i < before.size(); ++i) {
         EXPECT_EQ(values(after[i]), values(before[i])) << i;

@@ -2,6 +2,7 @@
 
 #include "../app/MainWindowFixture.h"
 #include "../editor/EditorReference.h"
+#include "../support/MenuChoice.h"
 #include "ExportReaders.h"
 #include "app/Form1.h"
 #include "app/RecordGridView.h"
@@ -62,7 +63,7 @@ TEST_F(ExportMenuTest, TheTextAndDatabaseEntriesWriteTheShownRecordsAndLeaveTheD
         ScriptedPrompter prompter;
         prompter.expect(SaveAs(path("bees.txt")));
         OptionsConfirmer confirmer;
-        form_->MnuExpAsciiMode[1]->trigger();
+        testing_support::ChooseMenuCommand(*form_, form_->MnuExpAsciiMode[1]);
         EXPECT_EQ(confirmer.confirmed, 1);
         const QList<QByteArray> lines = FileBytes(path("bees.txt")).split('\n');
         EXPECT_EQ(lines.size(), records + 2); // header, records, nothing after the last line end
@@ -72,7 +73,7 @@ TEST_F(ExportMenuTest, TheTextAndDatabaseEntriesWriteTheShownRecordsAndLeaveTheD
         ScriptedPrompter prompter;
         prompter.expect(SaveAs(path("bees.sqlite")));
         OptionsConfirmer confirmer;
-        form_->MnuExpDB[0]->trigger();
+        testing_support::ChooseMenuCommand(*form_, form_->MnuExpDB[0]);
         ASSERT_EQ(prompter.fileDialogs().size(), 1U);
         EXPECT_EQ(prompter.fileDialogs()[0].filter, "Fichiers SQLite (*.sqlite)|*.sqlite");
         const ReadTable table = ReadSqlite(path("bees.sqlite"));
@@ -120,7 +121,7 @@ TEST_F(ExportMenuTest, EveryExportGivesTheLambertCoordinatesOfARecordWithoutADat
             ScriptedPrompter prompter;
             prompter.expect(SaveAs(file));
             OptionsConfirmer confirmer(true);
-            form_->MnuExpDB[entry.index]->trigger();
+            testing_support::ChooseMenuCommand(*form_, form_->MnuExpDB[entry.index]);
         }
         const ReadTable table = entry.read(file);
         ASSERT_EQ(static_cast<int>(table.rows.size()), records);
@@ -146,7 +147,7 @@ TEST_F(ExportMenuTest, EveryExportGivesTheLambertCoordinatesOfARecordWithoutADat
         ScriptedPrompter prompter;
         prompter.expect(SaveAs(path("lambert.txt")));
         OptionsConfirmer confirmer(true);
-        form_->MnuExpAsciiMode[1]->trigger();
+        testing_support::ChooseMenuCommand(*form_, form_->MnuExpAsciiMode[1]);
     }
     const std::vector<QStringList> rows = ReadCsv(path("lambert.txt"), ",");
     ASSERT_EQ(static_cast<int>(rows.size()), records + 1);
@@ -193,7 +194,7 @@ TEST_F(ExportMenuTest, AnExportNamedWithoutAnExtensionGetsItsFormats) {
             ScriptedPrompter prompter;
             prompter.expect(SaveAs(typed));
             OptionsConfirmer confirmer;
-            entry.action->trigger();
+            testing_support::ChooseMenuCommand(*form_, entry.action);
             EXPECT_TRUE(prompter.messages().empty());
         }
         EXPECT_FALSE(QFile::exists(typed));
@@ -209,7 +210,7 @@ TEST_F(ExportMenuTest, AnExportNamedWithoutAnExtensionGetsItsFormats) {
             prompter.expect(SaveAs(typed));
             prompter.expect(AnswerWith(platform::Answer::Cancel));
             OptionsConfirmer confirmer;
-            entry.action->trigger();
+            testing_support::ChooseMenuCommand(*form_, entry.action);
             ASSERT_EQ(prompter.messages().size(), 1U);
             EXPECT_EQ(prompter.messages()[0].text, platform::ResText(500));
         }
@@ -262,7 +263,7 @@ TEST_F(ExportMenuTest, ALineBreakPastedIntoACellKeepsTheRecordOnOneLine) {
             ScriptedPrompter prompter;
             prompter.expect(SaveAs(file));
             OptionsConfirmer confirmer;
-            form_->MnuExpAsciiMode[layout.mode]->trigger();
+            testing_support::ChooseMenuCommand(*form_, form_->MnuExpAsciiMode[layout.mode]);
         }
         const std::vector<QStringList> rows = ReadCsv(file, layout.delimiter);
         ASSERT_EQ(static_cast<int>(rows.size()), records + 1);

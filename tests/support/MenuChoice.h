@@ -19,8 +19,9 @@ inline Qt::Key UnderlinedKey(const QAction& item) {
 }
 
 // Chooses a menu command as a user does: a click on the menu bar's menu (`path`'s first item),
-// then the underlined letter of each item down to the last. Where items of a menu share a letter,
-// it is pressed until the wanted item is the current one, and Enter chooses it. A command that
+// then the underlined letter of each item down to the last (the Down key for an item without
+// one). Where items of a menu share a letter, it is pressed until the wanted item is the current
+// one, and Enter chooses it. A command that
 // asks a question returns once the question is answered.
 inline void ChooseFromMenus(QMainWindow& window, const std::vector<QAction*>& path) {
     ASSERT_FALSE(path.empty());
@@ -37,13 +38,14 @@ inline void ChooseFromMenus(QMainWindow& window, const std::vector<QAction*>& pa
         ASSERT_NE(menu, nullptr) << "no menu open to choose " << item->text().toStdString();
         ASSERT_TRUE(menu->actions().contains(item))
             << item->text().toStdString() << " is not in " << menu->title().toStdString();
-        const Qt::Key key = UnderlinedKey(*item);
-        ASSERT_NE(key, Qt::Key_unknown) << item->text().toStdString();
+        // An item without an underlined letter is reached with the arrow keys.
+        const Qt::Key underlined = UnderlinedKey(*item);
+        const Qt::Key key = underlined != Qt::Key_unknown ? underlined : Qt::Key_Down;
         bool chosen = false;
         const QMetaObject::Connection triggered =
             QObject::connect(item, &QAction::triggered, [&chosen] { chosen = true; });
         for (qsizetype presses = 0;
-             presses < menu->actions().size() && !chosen && menu->activeAction() != item;
+             presses <= menu->actions().size() && !chosen && menu->activeAction() != item;
              ++presses) {
             QTest::keyClick(menu, key);
         }
@@ -56,6 +58,36 @@ inline void ChooseFromMenus(QMainWindow& window, const std::vector<QAction*>& pa
         if (item->menu() == nullptr) {
             EXPECT_TRUE(chosen) << item->text().toStdString() << " was not chosen";
         }
+    }
+}
+
+// The menu bar's menu, then each submenu, down to `item`: the path a user takes to it in `window`.
+inline std::vector<QAction*> MenuPathTo(QMainWindow& window, QAction* item) {
+    std::vector<QAction*> path{item};
+    for (QAction* current = item; current != nullptr;) {
+        QAction* parent = nullptr;
+        for (QObject* holder : current->associatedObjects()) {
+            if (holder == window.menuBar()) {
+                return path;
+            }
+            if (auto* menu = qobject_cast<QMenu*>(holder)) {
+                parent = menu->menuAction();
+            }
+        }
+        if (parent != nullptr) {
+            path.insert(path.begin(), parent);
+        }
+        current = parent;
+    }
+    ADD_FAILURE() << item->text().toStdString() << " is in no menu of the menu bar";
+    return {};
+}
+
+// Chooses `item` from `window`'s menus as a user does, through every menu down to it.
+inline void ChooseMenuCommand(QMainWindow& window, QAction* item) {
+    const std::vector<QAction*> path = MenuPathTo(window, item);
+    if (!path.empty()) {
+        ChooseFromMenus(window, path);
     }
 }
 
