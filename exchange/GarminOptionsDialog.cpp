@@ -3,6 +3,7 @@
 #include "exchange/GarminOptionsSample.h"
 #include "platform/IniCodec.h"
 #include "platform/Prompter.h"
+#include "platform/StringTable.h"
 #include "platform/widgets/FileTextBoxes.h"
 
 #include <QComboBox>
@@ -156,11 +157,18 @@ frmGarminOptions::frmGarminOptions(QStringList columns, std::vector<QStringList>
     }
     connect(ok, &QPushButton::clicked, this, [this] {
         if (txtAltitude_->text().size() > platform::kMaxIniValueLength) {
-            platform::MsgBox(QStringLiteral("The fixed altitude holds %1 characters; the settings "
-                                            "keep no more than %2.")
-                                 .arg(txtAltitude_->text().size())
-                                 .arg(platform::kMaxIniValueLength),
-                             platform::Buttons::Ok, platform::Icon::Exclamation);
+            // %1 the characters typed, %2 the most the settings keep.
+            platform::MsgBox(
+                platform::InLangue(
+                    {"L'altitude fixe compte %1 caractères ; les réglages n'en gardent que %2.",
+                     "The fixed altitude holds %1 characters; the settings keep no more than %2.",
+                     "Die feste Höhe hat %1 Zeichen; die Einstellungen behalten höchstens %2.",
+                     "L'altitudine fissa ha %1 caratteri; le impostazioni ne tengono al massimo "
+                     "%2.",
+                     "De vaste hoogte telt %1 tekens; de instellingen bewaren er hoogstens %2."})
+                    .arg(txtAltitude_->text().size())
+                    .arg(platform::kMaxIniValueLength),
+                platform::Buttons::Ok, platform::Icon::Exclamation);
             txtAltitude_->setFocus();
             return;
         }

@@ -12,7 +12,6 @@ namespace {
 using platform::Answer;
 using testing_support::AnswerWith;
 using testing_support::ChooseFile;
-using testing_support::ChooseFromMenus;
 using testing_support::SaveAs;
 using testing_support::ScriptedPrompter;
 
@@ -102,13 +101,12 @@ TEST_F(CommandBarTest, ASaveWithNothingToWriteSaysSoAndKeepsTheFileName) {
     form_->RefreshGrid();
     document::Document().FileModified = -1;
 
-    QAction* fileMenu = form_->mnuFichier->menuAction();
     prompter.expect(AnswerWith(Answer::Ok));
     QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     prompter.expect(AnswerWith(Answer::Ok));
-    ChooseFromMenus(*form_, {fileMenu, form_->MnuEnrSous});
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnrSous);
     prompter.expect(AnswerWith(Answer::Ok));
-    ChooseFromMenus(*form_, {fileMenu, form_->MnuGrouper});
+    testing_support::ChooseMenuCommand(*form_, form_->MnuGrouper);
     ASSERT_EQ(prompter.messages().size(), 3U);
     for (const auto& message : prompter.messages()) {
         EXPECT_EQ(message.text, platform::ResText(511));
@@ -130,7 +128,7 @@ TEST_F(CommandBarTest, ASaveAsThatWritesNothingKeepsTheCurrentFile) {
     const QString unwritable = path("blocker/bees.deg"); // its folder is a plain file
     prompter.expect(SaveAs(unwritable));
     prompter.expect(AnswerWith(Answer::Ok)); // the writer tells why
-    ChooseFromMenus(*form_, {form_->mnuFichier->menuAction(), form_->MnuEnrSous});
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnrSous);
     EXPECT_EQ(prompter.messages().size(), 1U);
     EXPECT_EQ(document::Document().CurrentFile, file);
     EXPECT_EQ(form_->windowTitle(), "DOVazov - " + file);

@@ -287,7 +287,7 @@ TEST_F(FileCommandsTest, SaveOfADocumentWithoutAFileGoesThroughSaveAs) {
 TEST_F(FileCommandsTest, SaveAsNamesTheDocumentAndLeavesTheRecentFiles) {
     const auto recent = platform::Settings().LastFiles;
     prompter_->expect(SaveAs(path("copy.deg")));
-    testing_support::ChooseFromMenus(*form_, {form_->mnuFichier->menuAction(), form_->MnuEnrSous});
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnrSous);
     EXPECT_EQ(prompter_->fileDialogs().back().filter, "Distribution files (*.deg)|*.deg");
     EXPECT_EQ(prompter_->fileDialogs().back().fileName, file_);
     EXPECT_TRUE(QFile::exists(path("copy.deg")));
@@ -312,9 +312,8 @@ QStringList Listed(const QString& filter, const QString& folder) {
 // Save As adds no extension; Open and Merge still offer the file saved under a bare name.
 TEST_F(FileCommandsTest, ADocumentSavedWithoutAnExtensionIsOfferedByOpenAndMerge) {
     const QString bare = path(QStringLiteral("Fagne été 2024"));
-    QAction* fileMenu = form_->mnuFichier->menuAction();
     prompter_->expect(SaveAs(bare));
-    testing_support::ChooseFromMenus(*form_, {fileMenu, form_->MnuEnrSous});
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnrSous);
     ASSERT_TRUE(QFile::exists(bare));
 
     prompter_->expect(ChooseFile(bare));
@@ -325,7 +324,7 @@ TEST_F(FileCommandsTest, ADocumentSavedWithoutAnExtensionIsOfferedByOpenAndMerge
     EXPECT_EQ(Rows(), 5);
 
     prompter_->expect(ChooseFile(bare));
-    testing_support::ChooseFromMenus(*form_, {fileMenu, form_->MnuFusionner});
+    testing_support::ChooseMenuCommand(*form_, form_->MnuFusionner);
     EXPECT_TRUE(
         Listed(prompter_->fileDialogs().back().filter, path({})).contains("Fagne été 2024"));
     EXPECT_EQ(Rows(), 10);
@@ -335,8 +334,7 @@ TEST_F(FileCommandsTest, MergeKeepsTheFileAndMarksTheDocument) {
     const QString second = CopyFixture("current.deg", "second.deg");
     ChangeTitle(); // no save question before a merge
     prompter_->expect(ChooseFile(second));
-    testing_support::ChooseFromMenus(*form_,
-                                     {form_->mnuFichier->menuAction(), form_->MnuFusionner});
+    testing_support::ChooseMenuCommand(*form_, form_->MnuFusionner);
     EXPECT_EQ(Rows(), 10);
     EXPECT_EQ(document::Document().CurrentFile, file_);
     EXPECT_EQ(document::Document().FileModified, -1);
@@ -431,7 +429,7 @@ TEST_F(FileCommandsTest, NewOnAChangedDocumentAnsweredCancelChangesNothing) {
 TEST_F(FileCommandsTest, GroupAndSaveWritesAnotherFileAndKeepsTheDocumentsOwn) {
     ChangeTitle();
     prompter_->expect(SaveAs(path("grouped.deg")));
-    form_->MnuGrouper_Click();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuGrouper);
     EXPECT_TRUE(FileBytes(path("grouped.deg")).contains("Changed title"));
     EXPECT_EQ(document::Document().CurrentFile, file_);
     EXPECT_EQ(form_->model->rowCount(), 5);

@@ -149,10 +149,7 @@ TEST_F(FileDialogFolderTest, TheFirstDialogsOpenInTheDocumentsThenWhereTheUserWe
     form_->ActiveMenus();
     const QString survey = CopyFixture(QStringLiteral("current.deg"), QStringLiteral("sub/a.deg"));
 
-    const auto merge = [this] {
-        testing_support::ChooseFromMenus(*form_,
-                                         {form_->mnuFichier->menuAction(), form_->MnuFusionner});
-    };
+    const auto merge = [this] { testing_support::ChooseMenuCommand(*form_, form_->MnuFusionner); };
     const auto open = [this] { QTest::mouseClick(form_->cmd[0], Qt::LeftButton); };
     EXPECT_EQ(DialogFolder(merge, {}), documents);
     EXPECT_EQ(DialogFolder(open, survey), documents);

@@ -16,7 +16,6 @@
 namespace {
 
 using testing_support::AnswerWith;
-using testing_support::ChooseFromMenus;
 using testing_support::FillOnScreen;
 using testing_support::HangGuard;
 using testing_support::ScriptedPrompter;
@@ -113,8 +112,7 @@ protected:
             }
             fill(box);
         });
-        ChooseFromMenus(*form_, {form_->MnuEdition->menuAction(), form_->MnuRemplir->menuAction(),
-                                 form_->MnuRemplirTexte});
+        testing_support::ChooseMenuCommand(*form_, form_->MnuRemplirTexte);
         EXPECT_TRUE(user.done);
     }
 };

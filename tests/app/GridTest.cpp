@@ -304,29 +304,7 @@ TEST_F(GridTest, EverySelectionFollowsTheOrderTheSortBoxShows) {
     const auto select = [this](const QString& condition) {
         ScriptedPrompter prompter;
         const HangGuard guard("the advanced selection of " + condition.toStdString());
-        const app_test::WhenModal user([condition](QWidget* dialog) {
-            auto* selection = qobject_cast<app::Selection*>(dialog);
-            if (selection == nullptr) {
-                ADD_FAILURE() << "another dialog: " << dialog->metaObject()->className();
-                dialog->close();
-                return;
-            }
-            selection->TxtSelect->clear();
-            if (condition.isEmpty()) {
-                QTest::mouseClick(selection->OptSelect[0], Qt::LeftButton, Qt::NoModifier,
-                                  QPoint(4, 4));
-            } else {
-                QTest::keyClicks(selection->TxtSelect, condition);
-            }
-            QTest::mouseClick(selection->CmdSelect[0], Qt::LeftButton);
-            if (selection->isVisible()) {
-                ADD_FAILURE() << "the selection was refused";
-                selection->reject();
-            }
-        });
-        testing_support::ChooseFromMenus(*form_,
-                                         {form_->MnuEdition->menuAction(), form_->MnuSelection});
-        EXPECT_TRUE(user.done);
+        app_test::SelectWhere(*form_, condition);
     };
     select(QStringLiteral("Sex = 'M'"));
     EXPECT_EQ(dates(), QStringList({"2010/07/07", "2008/08/08", "2003/01/01", "1999/05/01"}));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "../support/MenuChoice.h"
 #include "../support/ScriptedPrompter.h"
 #include "../support/TempSettings.h"
 #include "app/Form1.h"
+#include "app/Selection.h"
 #include "app/Start.h"
 #include "document/DataControl.h"
 #include "document/DocumentState.h"
@@ -15,7 +17,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -129,5 +135,33 @@ private:
     std::function<void(QWidget*)> act_;
     QTimer timer_;
 };
+
+// Edit > Advanced selection, chosen from the menu, filled in with `condition` (all rows when it is
+// empty) and confirmed. Another dialog, or a selection refused, fails the test and is closed
+// rather than left waiting.
+inline void SelectWhere(app::Form1& form, const QString& condition) {
+    const WhenModal user([condition](QWidget* dialog) {
+        auto* selection = qobject_cast<app::Selection*>(dialog);
+        if (selection == nullptr) {
+            ADD_FAILURE() << "another dialog: " << dialog->metaObject()->className();
+            dialog->close();
+            return;
+        }
+        selection->TxtSelect->clear();
+        if (condition.isEmpty()) {
+            QTest::mouseClick(selection->OptSelect[0], Qt::LeftButton, Qt::NoModifier,
+                              QPoint(4, 4));
+        } else {
+            QTest::keyClicks(selection->TxtSelect, condition);
+        }
+        QTest::mouseClick(selection->CmdSelect[0], Qt::LeftButton);
+        if (selection->isVisible()) {
+            ADD_FAILURE() << "the selection was refused";
+            selection->reject();
+        }
+    });
+    testing_support::ChooseMenuCommand(form, form.MnuSelection);
+    EXPECT_TRUE(user.done);
+}
 
 } // namespace app_test

@@ -73,7 +73,7 @@ TEST_F(NotDistributionFileTest, OpenAndMergeRefuseItAndSaveStillWritesTheSurvey)
             SCOPED_TRACE(c.name.toStdString() + " " + command->text().toStdString());
             prompter_->expect(ChooseFile(file));
             prompter_->expect(AnswerWith(Answer::Ok));
-            testing_support::ChooseFromMenus(*form_, {form_->mnuFichier->menuAction(), command});
+            testing_support::ChooseMenuCommand(*form_, command);
             ASSERT_FALSE(prompter_->messages().empty());
             EXPECT_EQ(prompter_->messages().back().text,
                       QStringLiteral("This file is not a valid distribution file!\r\r") + c.line);

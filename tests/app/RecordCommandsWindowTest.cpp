@@ -117,8 +117,8 @@ TEST_F(RecordCommandsWindowTest, FindOffersTheTextLastTypedUnderItsTitle) {
     ScriptedPrompter prompter;
     prompter.expect(TypeText(QStringLiteral("pond")));
     prompter.expect(TypeText(QString()));
-    form_->mnuChercher_Click(0);
-    form_->mnuChercher_Click(0); // cancelled: the text stays
+    testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[0]);
+    testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[0]); // cancelled: the text stays
     using testing_support::InputRequest;
     ASSERT_EQ(prompter.inputs().size(), 2U);
     EXPECT_EQ(prompter.inputs()[0],
@@ -161,13 +161,13 @@ TEST_F(RecordCommandsWindowTest, FindTakesQuotesAsTextAndFindsTheLatitudeTheGrid
     SetComment(3, "O'Brien's farm");
     ScriptedPrompter prompter;
     prompter.expect(TypeText("o'brien"));
-    form_->mnuChercher_Click(0);
+    testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[0]);
     EXPECT_EQ(CurrentRow(), 2);
     EXPECT_EQ(prompter.messages().size(), 0U);
 
     const QString shown = Cell(3, 1);
     prompter.expect(TypeText(shown));
-    form_->mnuChercher_Click(0);
+    testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[0]);
     EXPECT_EQ(CurrentRow(), 3) << shown.toStdString();
     EXPECT_EQ(prompter.messages().size(), 0U);
 }
@@ -177,7 +177,7 @@ TEST_F(RecordCommandsWindowTest, FindInAnEmptyDocumentEndsInTheErrorBox) {
     ScriptedPrompter prompter;
     prompter.expect(TypeText("x"));
     prompter.expect(AnswerWith(Answer::Ok));
-    form_->mnuChercher_Click(0);
+    testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[0]);
     ASSERT_EQ(prompter.messages().size(), 1U);
     EXPECT_TRUE(prompter.messages()[0].text.startsWith("Error 3021"));
     EXPECT_EQ(prompter.beeps(), 1);
@@ -215,7 +215,7 @@ TEST_F(RecordCommandsWindowTest, EraseAsksThenEmptiesTheCurrentOrSelectedColumns
         // No column selected: the current one (SEX) alone.
         ScriptedPrompter prompter;
         prompter.expect(AnswerWith(Answer::Yes));
-        form_->MnuEraseCol_Click();
+        testing_support::ChooseMenuCommand(*form_, form_->MnuEraseCol);
         for (int row = 0; row < 3; ++row) {
             EXPECT_EQ(Cell(row, 5), "");
             EXPECT_EQ(Cell(row, 3), "5");
@@ -227,7 +227,7 @@ TEST_F(RecordCommandsWindowTest, EraseAsksThenEmptiesTheCurrentOrSelectedColumns
     form_->columnSelection->click(7, true);
     ScriptedPrompter prompter;
     prompter.expect(AnswerWith(Answer::Yes));
-    form_->MnuEraseCol_Click();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEraseCol);
     EXPECT_EQ(prompter.messages().size(), 1U);
     EXPECT_EQ(document::WorkDb()
                   .execAndGet("SELECT COUNT(*) FROM DOVAZOV WHERE N2 = 0 AND SEX = '' AND "
@@ -264,7 +264,7 @@ TEST_F(RecordCommandsWindowTest, DeleteOfTheLastRowsKeepsTheLastRowCurrentWithou
     SelectRows({3, 4});
     ScriptedPrompter prompter;
     prompter.expect(AnswerWith(Answer::Yes));
-    form_->MnuSupprimer_Click();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuSupprimer);
     EXPECT_EQ(prompter.messages().size(), 1U); // the question alone: no error box follows
     EXPECT_EQ(prompter.beeps(), 2);            // before the question and at the end
     EXPECT_EQ(TableRows(), 3);
@@ -277,7 +277,7 @@ TEST_F(RecordCommandsWindowTest, DeleteOfTheLastRowsKeepsTheLastRowCurrentWithou
     SelectRows({0, 1, 2});
     prompter.expect(AnswerWith(Answer::Yes));
     platform::Settings().Silence = 1;
-    form_->MnuSupprimer_Click();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuSupprimer);
     EXPECT_EQ(prompter.messages().size(), 2U);
     EXPECT_EQ(prompter.beeps(), 2);
     EXPECT_EQ(TableRows(), 0);

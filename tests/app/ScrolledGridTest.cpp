@@ -16,7 +16,6 @@ namespace {
 using platform::Answer;
 using testing_support::AnswerWith;
 using testing_support::ChooseFile;
-using testing_support::ChooseFromMenus;
 using testing_support::HangGuard;
 using testing_support::ScriptedPrompter;
 using testing_support::TypeText;
@@ -71,7 +70,7 @@ const Command kCommands[] = {
          prompter.expect(TypeText("5"));
          prompter.expect(AnswerWith(Answer::No)); // the added lines are not kept
          const app_test::DialogCloser closer;     // the period dialog
-         ChooseFromMenus(form, {form.mnuFichier->menuAction(), form.MnuNouveau});
+         testing_support::ChooseMenuCommand(form, form.MnuNouveau);
      }},
     {"Open",
      [](app::Form1& form, ScriptedPrompter& prompter, const QString& otherFile) {
@@ -95,15 +94,7 @@ const Command kCommands[] = {
      }},
     {"Selection",
      [](app::Form1& form, ScriptedPrompter&, const QString&) {
-         // The 5 records with a period.
-         const app_test::WhenModal user([](QWidget* dialog) {
-             auto* selection = qobject_cast<app::Selection*>(dialog);
-             ASSERT_NE(selection, nullptr);
-             QTest::keyClicks(selection->TxtSelect, QStringLiteral("PERIOD IS NOT NULL"));
-             QTest::mouseClick(selection->CmdSelect[0], Qt::LeftButton);
-         });
-         ChooseFromMenus(form, {form.MnuEdition->menuAction(), form.MnuSelection});
-         EXPECT_TRUE(user.done);
+         app_test::SelectWhere(form, QStringLiteral("PERIOD IS NOT NULL")); // 5 records
      }},
 };
 

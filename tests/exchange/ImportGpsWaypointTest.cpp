@@ -214,8 +214,7 @@ TEST_F(GpsWaypointImportTest, TheWaypointsLeftOutAreNamedInTheProgramsLanguage) 
         const QString& text = prompter.messages()[0].text;
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.head))) << text.toStdString();
         EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.named))) << text.toStdString();
-    }
-    platform::SetLangue(platform::kEnglish);
+    } // the fixture's TearDown sets the language back
 }
 
 TEST_F(GpsWaypointImportTest, DateAndAltitudeFromColumns) {
