@@ -1001,13 +1001,16 @@ TEST_F(EditFormTest, ATextTooLongForItsFieldIsRefusedWholeAndTold) {
         const char* name;
         int system; // -1: the system of row 1's entry
         std::function<QLineEdit*(editor::EditForm&)> field;
-        const char* given;
+        QString given;
         bool pasted;
         const char* named;
         const char* counted; // the length as the field counts it, then its limit
     } cases[] = {
         {"count, pasted", -1, [](editor::EditForm& w) { return w.ChampCh1; }, "123456", true,
          "Number 1", "6 characters: this field takes at most 5."},
+        {"count, a large paste", -1, [](editor::EditForm& w) { return w.ChampCh1; },
+         QString(5000, QLatin1Char('7')), true, "Number 1",
+         "5000 characters: this field takes at most 5."},
         {"period, typed", -1, [](editor::EditForm& w) { return w.ChampPeriode; }, "12", false,
          "Period", "2 characters: this field takes at most 1."},
         {"latitude, pasted", -1, [](editor::EditForm& w) { return w.ChampLatitude; }, "50.1234567",
@@ -1033,22 +1036,25 @@ TEST_F(EditFormTest, ATextTooLongForItsFieldIsRefusedWholeAndTold) {
             const QString held = field->text();
             prompter.expect(AnswerWith(Answer::Ok));
             if (c.pasted) {
-                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.given));
+                QGuiApplication::clipboard()->setText(c.given);
                 QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
             } else {
                 QTest::keyClick(field, Qt::Key_End);
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(field, QString::fromLatin1(c.given));
+                QTest::keyClicks(field, c.given);
             }
             ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages().empty(); }, 60000));
             const QString& said = prompter.messages()[0].text;
             EXPECT_TRUE(said.contains(QLatin1String(c.named))) << said.toStdString();
             EXPECT_TRUE(said.contains(QLatin1String(c.counted))) << said.toStdString();
+            // The message quotes the start of the text and stays a few lines long, whatever the
+            // size of the paste.
+            EXPECT_TRUE(said.contains(c.given.left(40))) << said.toStdString();
+            EXPECT_LT(said.size(), 300) << said.toStdString();
             if (c.pasted) {
-                EXPECT_TRUE(said.contains(QLatin1String(c.given))) << said.toStdString();
                 EXPECT_EQ(field->text(), held);
             } else {
-                EXPECT_EQ(field->text(), QString::fromLatin1(c.given).left(1));
+                EXPECT_EQ(field->text(), c.given.left(1));
             }
             EXPECT_EQ(prompter.messages().size(), 1U);
         });
