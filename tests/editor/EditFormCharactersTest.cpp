@@ -1,9 +1,7 @@
 #include "EditorWindowFixture.h"
 #include "platform/Windows1252.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,16 +53,12 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
         EXPECT_TRUE(prompter.messages().back().text.contains(QString::fromUtf8(named)))
             << prompter.messages().back().text.toStdString();
     };
-    const auto paste = [](QWidget* box, const char* text) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    };
     WithEditor([&](editor::EditForm& window) {
         window.ChampSex->setFocus(Qt::TabFocusReason);
         window.ChampSex->selectAll();
         expectRefusal([&] { TypeCharacter(window.ChampSex, QString::fromUtf8("Ł")); },
                       "\"Ł\" (U+0141)");
-        expectRefusal([&] { paste(window.ChampSex, "😀"); }, "\"😀\" (U+1F600)");
+        expectRefusal([&] { Paste(window.ChampSex, QString::fromUtf8("😀")); }, "\"😀\" (U+1F600)");
         QTest::keyClicks(window.ChampSex, QStringLiteral("M"));
         EXPECT_EQ(window.ChampSex->text(), QStringLiteral("M"));
 
@@ -74,8 +68,9 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
         QTest::keyClicks(window.ChampLibre, QStringLiteral(" a"));
         expectRefusal([&] { TypeCharacter(window.ChampLibre, QString::fromUtf8("東")); },
                       "\"東\" (U+6771)");
-        expectRefusal([&] { paste(window.ChampLibre, "Łąka"); }, "\"Ł\" (U+0141), \"ą\" (U+0105)");
-        paste(window.ChampLibre, "é");
+        expectRefusal([&] { Paste(window.ChampLibre, QString::fromUtf8("Łąka")); },
+                      "\"Ł\" (U+0141), \"ą\" (U+0105)");
+        Paste(window.ChampLibre, QString::fromUtf8("é"));
         EXPECT_EQ(window.ChampLibre->toPlainText(), QString::fromUtf8("nest aé"));
 
         window.Grid->setFocus(Qt::TabFocusReason);
@@ -89,14 +84,14 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
                       "\"😀\" (U+1F600)");
         EXPECT_TRUE(window.txtEdit->text().isEmpty());
         QTest::keyClicks(window.txtEdit, QStringLiteral("x"));
-        expectRefusal([&] { paste(window.txtEdit, "y😀"); }, "\"😀\" (U+1F600)");
+        expectRefusal([&] { Paste(window.txtEdit, QString::fromUtf8("y😀")); }, "\"😀\" (U+1F600)");
         QTest::keyClick(window.txtEdit, Qt::Key_Return);
         EXPECT_EQ(window.Grid->item(0, 1)->text(), QStringLiteral("x"));
 
         QTest::mouseClick(window.ButOk, Qt::LeftButton);
         EXPECT_FALSE(window.ButOk->isEnabled());
     });
-    form_->MnuEnregistrer_Click();
+    QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     const QString saved = SavedRecord();
     EXPECT_EQ(saved.mid(41, 1), QStringLiteral("M"));
     EXPECT_EQ(saved.mid(71), QString::fromUtf8("x/pond/nest aé")) << saved.toStdString();
