@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -98,36 +99,47 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
     platform::SetLangue(platform::kFrench);
 }
 
-// Opens the box's context menu and chooses its first Unicode control character; false when the
-// menu offers none.
+// Opens the box's context menu as the menu key opens it and, where it has the "Insert Unicode
+// control character" entry, clicks the entry and then the first character of its submenu (U+200E,
+// the left-to-right mark); false when the menu has no such entry.
 bool ChooseFirstControlCharacter(QWidget* box) {
     QContextMenuEvent event(QContextMenuEvent::Keyboard, box->rect().center(),
                             box->mapToGlobal(box->rect().center()));
     QApplication::sendEvent(box, &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) {
         ADD_FAILURE() << "no context menu";
         return false;
     }
-    bool inserted = false;
+    bool chosen = false;
     for (QAction* action : menu->actions()) {
         QMenu* sub = action->menu();
-        if (sub != nullptr &&
-            QLatin1String(sub->metaObject()->className()) == "QUnicodeControlCharacterMenu" &&
-            !sub->actions().isEmpty()) {
-            sub->actions().front()->trigger();
-            inserted = true;
+        if (sub == nullptr ||
+            QLatin1String(sub->metaObject()->className()) != "QUnicodeControlCharacterMenu" ||
+            sub->actions().isEmpty()) {
+            continue;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        if (!QTest::qWaitForWindowExposed(sub, 60000)) {
+            ADD_FAILURE() << "the control character submenu did not open";
             break;
         }
+        QTest::mouseClick(sub, Qt::LeftButton, {},
+                          sub->actionGeometry(sub->actions().front()).center());
+        chosen = true;
+        break;
     }
-    menu->close();
-    return inserted;
+    if (menu != nullptr) {
+        menu->close();
+    }
+    return chosen;
 }
 
-// The box's context menu, opened as the menu key opens it: its "Insert Unicode control
-// character" entry inserts the first of them (U+200E, the left-to-right mark). Qt offers the entry
-// where the system has right-to-left extensions (Windows with such a language); elsewhere the
-// character goes in as the entry puts it: inserted at the caret, past the typing checks.
+// Puts the first Unicode control character (U+200E) into the box through its context menu. Qt
+// offers the "Insert Unicode control character" entry only where the system has right-to-left
+// extensions (Windows with such a language). Where the entry is missing, this checks the
+// programmatic-insert path instead: the character is inserted at the caret as the entry inserts
+// it, past the typing checks, and the box must still refuse it.
 void InsertFirstControlCharacter(QWidget* box) {
     if (!ChooseFirstControlCharacter(box)) {
         const QString mark(QChar(0x200E));
