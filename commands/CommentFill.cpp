@@ -498,7 +498,7 @@ std::optional<QString> PositionText(int index, double lat, double lon, QChar mar
     }
     case 1:
         return Single(lat / geodesy::kDegreesPerGrade) + QLatin1Char(',') +
-               Single((lon - geodesy::kParisMeridian) / geodesy::kDegreesPerGrade);
+               Single(geodesy::DegreesLongitudeToGrades(lon));
     case 2:
     case 3: {
         const Shifted bel72 = ToGridDatum(lat, lon, geodesy::kBel72);

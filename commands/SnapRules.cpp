@@ -295,7 +295,7 @@ bool SteadyMgrs(const std::string& mgrs, double easting, double northing) {
 
 LatLon SnapToGrades(double lat, double lon) {
     const double g = lat / kDegreesPerGrade;
-    const double h = (lon - kParisMeridian) / kDegreesPerGrade;
+    const double h = geodesy::DegreesLongitudeToGrades(lon);
     // Cells judged to 1e-5 grade (about a metre): grades are read in single precision, so a
     // grade typed on a cell's line (54.6) comes back a few millionths to either side of it.
     constexpr double kGridPerGrade = 1e5;
@@ -303,7 +303,7 @@ LatLon SnapToGrades(double lat, double lon) {
         document::CellIndex(g, kGradeLatCell, kGridPerGrade) * kGradeLatCell + kGradeLatHalf;
     const double hSnapped =
         document::CellIndex(h + kGradeLatCell, kGradeLonCell, kGridPerGrade) * kGradeLonCell;
-    return {gSnapped * kDegreesPerGrade, hSnapped * kDegreesPerGrade + kParisMeridian};
+    return {gSnapped * kDegreesPerGrade, geodesy::GradesLongitudeToDegrees(hSnapped)};
 }
 
 SnapRule DegreeCellRule(float meshLat, float meshLon) {

@@ -655,7 +655,7 @@ bool EditForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditForm::MSHFlexGridEdit(int keyAscii) {
-    OpenCellEdit(keyAscii, keyAscii > 32 ? QString(QChar(keyAscii)) : QString());
+    OpenCellEdit(keyAscii, QString());
 }
 
 void EditForm::OpenCellEdit(int keyAscii, const QString& typed) {

@@ -94,7 +94,7 @@ public:
 
     // The free-field cell editor, as the grid's keys and notifications use it: opens an edit of the
     // current value cell (keyAscii -1 selects the text, 0 to 32 keeps it with the caret at its
-    // end, any other character replaces it), and commits an open edit into the cell.
+    // end; a typed character comes through OpenCellEdit), and commits an open edit into the cell.
     void MSHFlexGridEdit(int keyAscii);
     void CommitCellEdit();
 

@@ -204,8 +204,8 @@ struct EntryPosition {
     double lonBound = 180.0;
 };
 
-constexpr double kGradesLatBound = 100.0;
-constexpr double kGradesLonBound = 200.0;
+constexpr double kGradesLatBound = geodesy::kGradesPerHalfTurn / 2.0;
+constexpr double kGradesLonBound = geodesy::kGradesPerHalfTurn;
 
 EntryPosition InDegrees(double lat, double lon) {
     return {lat, lon, lat, lon};

@@ -4,6 +4,19 @@
 
 namespace editor {
 
+namespace {
+
+// How much of a refused text the message quotes: enough to recognise it, never so much that a
+// large paste makes the message taller than the screen.
+constexpr qsizetype kQuotedCharacters = 40;
+
+QString Quoted(const QString& refused) {
+    return refused.size() > kQuotedCharacters ? refused.left(kQuotedCharacters) + QChar(0x2026) // …
+                                              : refused;
+}
+
+} // namespace
+
 qsizetype TypingLimit::length(const QString& text) const {
     return blanks_ == Blanks::Count ? text.size() : text.size() - text.count(QLatin1Char(' '));
 }
@@ -36,7 +49,7 @@ QString TypingLimit::tooLongMessage(const QString& name, const QString& refused)
                    "%1 caratteri: questo campo ne accetta al massimo %2. Il campo conserva il suo "
                    "testo.",
                    "%1 tekens: dit veld neemt er hoogstens %2. Het veld houdt zijn tekst."});
-    return name + QStringLiteral(": ") + refused + QLatin1Char('\r') +
+    return name + QStringLiteral(": ") + Quoted(refused) + QLatin1Char('\r') +
            reason.arg(length(refused)).arg(limit_);
 }
 

@@ -15,17 +15,24 @@ inline constexpr double kParisMeridian = 2.33722917;
 // Degrees in a grade.
 inline constexpr double kDegreesPerGrade = 0.9;
 
+// Grades in half a turn: the bound of a longitude in grades; a latitude's is half of it.
+inline constexpr double kGradesPerHalfTurn = 180.0 / kDegreesPerGrade;
+
 // A longitude in Paris grades as degrees east of Greenwich, within ±180: a longitude up to 200
 // grades east of Paris lies up to 2.34° past 180° once moved to Greenwich, and is carried over to
-// the other side of the antimeridian.
+// the other side of the antimeridian. A value past ±200 grades is off the globe and stays so:
+// carried over, it would read as a plausible longitude.
 constexpr double GradesLongitudeToDegrees(double grades) {
     const double degrees = grades * kDegreesPerGrade + kParisMeridian;
-    return degrees > 180.0 ? degrees - 360.0 : degrees;
+    const bool onGlobe = grades >= -kGradesPerHalfTurn && grades <= kGradesPerHalfTurn;
+    return onGlobe && degrees > 180.0 ? degrees - 360.0 : degrees;
 }
-// The inverse: a longitude in degrees east of Greenwich as Paris grades, within ±200.
+// The inverse: a longitude in degrees east of Greenwich as Paris grades, within ±200; a value
+// past ±180° stays off the globe, as above.
 constexpr double DegreesLongitudeToGrades(double degrees) {
     const double grades = (degrees - kParisMeridian) / kDegreesPerGrade;
-    return grades < -200.0 ? grades + 400.0 : grades;
+    const bool onGlobe = degrees >= -180.0 && degrees <= 180.0;
+    return onGlobe && grades < -kGradesPerHalfTurn ? grades + 2.0 * kGradesPerHalfTurn : grades;
 }
 
 // The degree factor of DegToRad. A limit that a converted angle is compared with is built with

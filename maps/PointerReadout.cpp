@@ -17,8 +17,7 @@ namespace {
 // The International ellipsoid of the MGRS readout.
 constexpr double kInternationalA = 6378388.0;
 constexpr double kInternationalF = 1.0 / 297.0;
-// The Paris meridian in single precision, as the readout computes.
-constexpr auto kParisMeridian = static_cast<float>(geodesy::kParisMeridian);
+// The degrees in a grade in single precision, as the readout computes.
 constexpr auto kDegreesPerGrade = static_cast<float>(geodesy::kDegreesPerGrade);
 
 QString WholeKm(const std::string& digits) {
@@ -83,7 +82,7 @@ QString BelgianText(double lat, double lon) {
 
 QString GradeText(float lat, float lon) {
     const float gLat = lat / kDegreesPerGrade;
-    const float gLon = (lon - kParisMeridian) / kDegreesPerGrade;
+    const auto gLon = static_cast<float>(geodesy::DegreesLongitudeToGrades(lon));
     return SignedFixed(gLat, QStringLiteral("+"), QStringLiteral("-"), 2, 3) + QLatin1Char('\r') +
            SignedFixed(gLon, QStringLiteral("+"), QStringLiteral("-"), 3, 3);
 }

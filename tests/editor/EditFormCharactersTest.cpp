@@ -1,13 +1,12 @@
 #include "EditorWindowFixture.h"
 #include "platform/Windows1252.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -55,16 +54,12 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
         EXPECT_TRUE(prompter.messages().back().text.contains(QString::fromUtf8(named)))
             << prompter.messages().back().text.toStdString();
     };
-    const auto paste = [](QWidget* box, const char* text) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    };
     WithEditor([&](editor::EditForm& window) {
         window.ChampSex->setFocus(Qt::TabFocusReason);
         window.ChampSex->selectAll();
         expectRefusal([&] { TypeCharacter(window.ChampSex, QString::fromUtf8("Ł")); },
                       "\"Ł\" (U+0141)");
-        expectRefusal([&] { paste(window.ChampSex, "😀"); }, "\"😀\" (U+1F600)");
+        expectRefusal([&] { Paste(window.ChampSex, QString::fromUtf8("😀")); }, "\"😀\" (U+1F600)");
         QTest::keyClicks(window.ChampSex, QStringLiteral("M"));
         EXPECT_EQ(window.ChampSex->text(), QStringLiteral("M"));
 
@@ -74,8 +69,9 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
         QTest::keyClicks(window.ChampLibre, QStringLiteral(" a"));
         expectRefusal([&] { TypeCharacter(window.ChampLibre, QString::fromUtf8("東")); },
                       "\"東\" (U+6771)");
-        expectRefusal([&] { paste(window.ChampLibre, "Łąka"); }, "\"Ł\" (U+0141), \"ą\" (U+0105)");
-        paste(window.ChampLibre, "é");
+        expectRefusal([&] { Paste(window.ChampLibre, QString::fromUtf8("Łąka")); },
+                      "\"Ł\" (U+0141), \"ą\" (U+0105)");
+        Paste(window.ChampLibre, QString::fromUtf8("é"));
         EXPECT_EQ(window.ChampLibre->toPlainText(), QString::fromUtf8("nest aé"));
 
         window.Grid->setFocus(Qt::TabFocusReason);
@@ -89,50 +85,61 @@ TEST_F(EditFormCharactersTest, TheRecordBoxesRefuseACharacterTheFileCannotHold) 
                       "\"😀\" (U+1F600)");
         EXPECT_TRUE(window.txtEdit->text().isEmpty());
         QTest::keyClicks(window.txtEdit, QStringLiteral("x"));
-        expectRefusal([&] { paste(window.txtEdit, "y😀"); }, "\"😀\" (U+1F600)");
+        expectRefusal([&] { Paste(window.txtEdit, QString::fromUtf8("y😀")); }, "\"😀\" (U+1F600)");
         QTest::keyClick(window.txtEdit, Qt::Key_Return);
         EXPECT_EQ(window.Grid->item(0, 1)->text(), QStringLiteral("x"));
 
         QTest::mouseClick(window.ButOk, Qt::LeftButton);
         EXPECT_FALSE(window.ButOk->isEnabled());
     });
-    form_->MnuEnregistrer_Click();
+    QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     const QString saved = SavedRecord();
     EXPECT_EQ(saved.mid(41, 1), QStringLiteral("M"));
     EXPECT_EQ(saved.mid(71), QString::fromUtf8("x/pond/nest aé")) << saved.toStdString();
     platform::SetLangue(platform::kFrench);
 }
 
-// Opens the box's context menu and chooses its first Unicode control character; false when the
-// menu offers none.
+// Opens the box's context menu as the menu key opens it and, where it has the "Insert Unicode
+// control character" entry, clicks the entry and then the first character of its submenu (U+200E,
+// the left-to-right mark); false when the menu has no such entry.
 bool ChooseFirstControlCharacter(QWidget* box) {
     QContextMenuEvent event(QContextMenuEvent::Keyboard, box->rect().center(),
                             box->mapToGlobal(box->rect().center()));
     QApplication::sendEvent(box, &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) {
         ADD_FAILURE() << "no context menu";
         return false;
     }
-    bool inserted = false;
+    bool chosen = false;
     for (QAction* action : menu->actions()) {
         QMenu* sub = action->menu();
-        if (sub != nullptr &&
-            QLatin1String(sub->metaObject()->className()) == "QUnicodeControlCharacterMenu" &&
-            !sub->actions().isEmpty()) {
-            sub->actions().front()->trigger();
-            inserted = true;
+        if (sub == nullptr ||
+            QLatin1String(sub->metaObject()->className()) != "QUnicodeControlCharacterMenu" ||
+            sub->actions().isEmpty()) {
+            continue;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        if (!QTest::qWaitForWindowExposed(sub, 60000)) {
+            ADD_FAILURE() << "the control character submenu did not open";
             break;
         }
+        QTest::mouseClick(sub, Qt::LeftButton, {},
+                          sub->actionGeometry(sub->actions().front()).center());
+        chosen = true;
+        break;
     }
-    menu->close();
-    return inserted;
+    if (menu != nullptr) {
+        menu->close();
+    }
+    return chosen;
 }
 
-// The box's context menu, opened as the menu key opens it: its "Insert Unicode control
-// character" entry inserts the first of them (U+200E, the left-to-right mark). Qt offers the entry
-// where the system has right-to-left extensions (Windows with such a language); elsewhere the
-// character goes in as the entry puts it: inserted at the caret, past the typing checks.
+// Puts the first Unicode control character (U+200E) into the box through its context menu. Qt
+// offers the "Insert Unicode control character" entry only where the system has right-to-left
+// extensions (Windows with such a language). Where the entry is missing, this checks the
+// programmatic-insert path instead: the character is inserted at the caret as the entry inserts
+// it, past the typing checks, and the box must still refuse it.
 void InsertFirstControlCharacter(QWidget* box) {
     if (!ChooseFirstControlCharacter(box)) {
         const QString mark(QChar(0x200E));

@@ -9,7 +9,6 @@
 #include "editor/EditorGeometry.h"
 
 #include <GeographicLib/MGRS.hpp>
-#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -140,7 +139,7 @@ TEST_F(EditFormTest, ParisGradesTypedInTheEditorKeepTheirPositionAtTheNextRecomp
         // The row keeps the converted position to the five decimals of the file.
         EXPECT_EQ(*typed.LATITUDE, 45.0);
         EXPECT_NEAR(*typed.LONGITUDE, c.degrees, 0.5e-5);
-        EXPECT_EQ(*typed.LONGITUDE, document::FiveDecimals(*typed.LONGITUDE));
+        EXPECT_EQ(*typed.LONGITUDE, QString::number(*typed.LONGITUDE, 'f', 5).toDouble());
 
         // The recompute reads the stored text with the parser: the record stays where it was
         // typed.
@@ -389,7 +388,7 @@ TEST_F(EditFormTest, TypedDegreesAreSavedToTheFiveDecimalsOfTheFile) {
     EXPECT_EQ(row.N1, 7);
     EXPECT_EQ(row.LONGITUDE, 123.45678);
 
-    form_->MnuEnregistrer_Click();
+    QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     const QByteArray line =
         SavedLine(FileBytes(document::Document().CurrentFile), "deg -12.34567 123.45678");
     EXPECT_TRUE(line.contains("-12.34567 123.45678    7")) << line.toStdString();
@@ -401,7 +400,7 @@ TEST_F(EditFormTest, TypedDegreesAreSavedToTheFiveDecimalsOfTheFile) {
         EXPECT_FALSE(window.ButOk->isEnabled());
     });
     EXPECT_EQ(Stored(counter).LONGITUDE, -179.99999);
-    form_->MnuEnregistrer_Click();
+    QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     const QByteArray edge =
         SavedLine(FileBytes(document::Document().CurrentFile), "deg -12.34567 -179.99999");
     EXPECT_TRUE(edge.contains("-12.34567-179.99999    7")) << edge.toStdString();
@@ -465,7 +464,7 @@ TEST_F(EditFormTest, ARowWithoutAPositionKeepsItThroughTheEditor) {
     EXPECT_EQ(prompter.messages().size(), 1U);
 
     // The file writes both rows without a position: 999 in the latitude and longitude columns.
-    form_->MnuEnregistrer_Click();
+    QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     const QByteArray file = FileBytes(document::Document().CurrentFile);
     EXPECT_FALSE(file.contains("+0.00000"));
     for (const QByteArray& line : {SavedLine(file, "2K      999"), SavedLine(file, "2005/06/01")}) {
@@ -491,12 +490,10 @@ TEST_F(EditFormTest, AnMgrsReferenceWithBlanksIsTakenWholeAndATooLongOneIsRefuse
 
         // Pasted, then typed: a digit too many is refused whole and the box keeps its text.
         prompter.expect(AnswerWith(Answer::Ok));
-        QGuiApplication::clipboard()->setText(QStringLiteral("GR 07450 863501"));
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        Paste(box, QStringLiteral("GR 07450 863501"));
         QTRY_COMPARE_WITH_TIMEOUT(prompter.messages().size(), 1U, 10000);
         EXPECT_TRUE(box->text().isEmpty());
-        QGuiApplication::clipboard()->setText(QStringLiteral("GR 07450 86350"));
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        Paste(box, QStringLiteral("GR 07450 86350"));
         EXPECT_EQ(box->text(), QStringLiteral("GR 07450 86350"));
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QStringLiteral("GR 07450 86350"));
@@ -947,11 +944,6 @@ TEST_F(EditFormTest, TheEditorsMessagesFollowTheProgramsLanguage) {
         TypeOver(box, QString::fromLatin1(text));
         QTest::keyClick(box, Qt::Key_Tab);
     };
-    const auto paste = [](QLineEdit* box, const char* text) {
-        box->setFocus(Qt::TabFocusReason);
-        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    };
     const Telling cases[] = {
         {"a box of numbers", 0, -1, [&](editor::EditForm& w) { typeAndLeave(w.EditBox[1], "abc"); },
          "La case de la latitude doit contenir un nombre."},
@@ -970,10 +962,11 @@ TEST_F(EditFormTest, TheEditorsMessagesFollowTheProgramsLanguage) {
          "le champ est vide.\rTapez une latitude, ou videz les deux champs pour un "
          "enregistrement sans position."},
         {"a reference too long", 3, 3,
-         [&](editor::EditForm& w) { paste(w.EditBox[2], "GR 07450 863501"); },
+         [&](editor::EditForm& w) { Paste(w.EditBox[2], QStringLiteral("GR 07450 863501")); },
          "GR 07450 863501\r13 caractères sans les blancs : cette case en prend au plus 12. La "
          "case garde son texte."},
-        {"a count too long", 0, -1, [&](editor::EditForm& w) { paste(w.ChampCh1, "123456"); },
+        {"a count too long", 0, -1,
+         [&](editor::EditForm& w) { Paste(w.ChampCh1, QStringLiteral("123456")); },
          "123456\r6 caractères : ce champ en prend au plus 5. Le champ garde son texte."},
     };
     for (const Telling& c : cases) {
@@ -1001,13 +994,16 @@ TEST_F(EditFormTest, ATextTooLongForItsFieldIsRefusedWholeAndTold) {
         const char* name;
         int system; // -1: the system of row 1's entry
         std::function<QLineEdit*(editor::EditForm&)> field;
-        const char* given;
+        QString given;
         bool pasted;
         const char* named;
         const char* counted; // the length as the field counts it, then its limit
     } cases[] = {
         {"count, pasted", -1, [](editor::EditForm& w) { return w.ChampCh1; }, "123456", true,
          "Number 1", "6 characters: this field takes at most 5."},
+        {"count, a large paste", -1, [](editor::EditForm& w) { return w.ChampCh1; },
+         QString(5000, QLatin1Char('7')), true, "Number 1",
+         "5000 characters: this field takes at most 5."},
         {"period, typed", -1, [](editor::EditForm& w) { return w.ChampPeriode; }, "12", false,
          "Period", "2 characters: this field takes at most 1."},
         {"latitude, pasted", -1, [](editor::EditForm& w) { return w.ChampLatitude; }, "50.1234567",
@@ -1033,22 +1029,24 @@ TEST_F(EditFormTest, ATextTooLongForItsFieldIsRefusedWholeAndTold) {
             const QString held = field->text();
             prompter.expect(AnswerWith(Answer::Ok));
             if (c.pasted) {
-                QGuiApplication::clipboard()->setText(QString::fromLatin1(c.given));
-                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                Paste(field, c.given);
             } else {
                 QTest::keyClick(field, Qt::Key_End);
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(field, QString::fromLatin1(c.given));
+                QTest::keyClicks(field, c.given);
             }
             ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.messages().empty(); }, 60000));
             const QString& said = prompter.messages()[0].text;
             EXPECT_TRUE(said.contains(QLatin1String(c.named))) << said.toStdString();
             EXPECT_TRUE(said.contains(QLatin1String(c.counted))) << said.toStdString();
+            // The message quotes the start of the text and stays a few lines long, whatever the
+            // size of the paste.
+            EXPECT_TRUE(said.contains(c.given.left(40))) << said.toStdString();
+            EXPECT_LT(said.size(), 300) << said.toStdString();
             if (c.pasted) {
-                EXPECT_TRUE(said.contains(QLatin1String(c.given))) << said.toStdString();
                 EXPECT_EQ(field->text(), held);
             } else {
-                EXPECT_EQ(field->text(), QString::fromLatin1(c.given).left(1));
+                EXPECT_EQ(field->text(), c.given.left(1));
             }
             EXPECT_EQ(prompter.messages().size(), 1U);
         });

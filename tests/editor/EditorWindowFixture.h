@@ -5,7 +5,9 @@
 #include "editor/EditForm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -37,6 +39,14 @@ protected:
             QTest::keyClick(list, list->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
         }
         ASSERT_EQ(list->currentIndex(), index);
+    }
+
+    // Pastes `text` into `box` as the user does: the text on the clipboard, then Ctrl+V in the
+    // box. A box without the focus takes it as from the Tab key, which selects a line's text.
+    static void Paste(QWidget* box, const QString& text) {
+        box->setFocus(Qt::TabFocusReason);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     }
 
     // Opens the editor by a click on the edit button and runs `steps` in it once it is shown and

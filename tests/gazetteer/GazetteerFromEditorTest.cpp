@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -30,42 +31,60 @@ protected:
         return form_->findChild<gazetteer::frmGeoQuery*>(QStringLiteral("frmGeoQuery"),
                                                          Qt::FindDirectChildrenOnly);
     }
+
+    // Opens the record editor by the edit button and, once the gazetteer is prepared, searches
+    // `typed` from the editor's search button: `inList` runs in the gazetteer's window on its
+    // list, then `afterSearch` in the editor, which is then closed. Returns whether the gazetteer
+    // was prepared with its window unseen before the search. A window that does not come is a
+    // failure, and the editor is closed.
+    bool SearchFromEditor(const QString& typed,
+                          const std::function<void(gazetteer::frmGeoQuery&)>& inList,
+                          const std::function<void(editor::EditForm&)>& afterSearch = {}) {
+        bool preparedUnseen = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<editor::EditForm*>(QApplication::activeModalWidget());
+            if (editor == nullptr) {
+                ADD_FAILURE() << "the record editor did not open";
+                return;
+            }
+            // Reading the index may take a while on a busy machine; the wait ends as soon as it
+            // is there.
+            if (!QTest::qWaitFor([this] { return GazetteerWindow() != nullptr; }, 60000)) {
+                ADD_FAILURE() << "the gazetteer was not prepared once the editor showed";
+                editor->close();
+                return;
+            }
+            preparedUnseen = !GazetteerWindow()->isVisible();
+            QTimer::singleShot(0, [&] {
+                gazetteer::frmGeoQuery* window = GazetteerWindow();
+                if (window == nullptr || !window->isVisible()) {
+                    ADD_FAILURE() << "the gazetteer window did not show";
+                    return;
+                }
+                QTest::keyClicks(window->txt, typed);
+                QTest::mouseClick(window->cmd[1], Qt::LeftButton); // Search
+                inList(*window);
+            });
+            QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
+            if (afterSearch) {
+                afterSearch(*editor);
+            }
+            editor->close();
+        });
+        QTest::mouseClick(form_->cmd[3], Qt::LeftButton); // the edit button
+        return preparedUnseen;
+    }
 };
 
 // The gazetteer is opened and its index read in the background once the editor shows, before any
 // search; the search the user then runs from the editor lists what the gazetteer holds.
 TEST_F(GazetteerFromEditorTest, TheEditorPreparesTheGazetteerItsSearchThenLists) {
     int listed = -1;
-    bool preparedUnseen = false;
-    QTimer::singleShot(0, [&] {
-        auto* editor = qobject_cast<editor::EditForm*>(QApplication::activeModalWidget());
-        if (editor == nullptr) {
-            ADD_FAILURE() << "the record editor did not open";
-            return;
-        }
-        // Reading the index may take a while on a busy machine; the wait ends as soon as it is
-        // there.
-        if (!QTest::qWaitFor([this] { return GazetteerWindow() != nullptr; }, 60000)) {
-            ADD_FAILURE() << "the gazetteer was not prepared once the editor showed";
-            editor->close();
-            return;
-        }
-        preparedUnseen = !GazetteerWindow()->isVisible();
-        QTimer::singleShot(0, [&] {
-            gazetteer::frmGeoQuery* window = GazetteerWindow();
-            if (window == nullptr || !window->isVisible()) {
-                ADD_FAILURE() << "the gazetteer window did not show";
-                return;
-            }
-            QTest::keyClicks(window->txt, QStringLiteral("lyon"));
-            QTest::mouseClick(window->cmd[1], Qt::LeftButton);
-            listed = window->ListView1->model()->rowCount();
-            QTest::keyClick(window, Qt::Key_Escape);
+    const bool preparedUnseen =
+        SearchFromEditor(QStringLiteral("lyon"), [&](gazetteer::frmGeoQuery& window) {
+            listed = window.ListView1->model()->rowCount();
+            QTest::keyClick(&window, Qt::Key_Escape);
         });
-        QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
-        editor->close();
-    });
-    QTest::mouseClick(form_->cmd[3], Qt::LeftButton); // the edit button
     EXPECT_TRUE(preparedUnseen);
     EXPECT_EQ(listed, 2); // Lyon and Lyons
 }
@@ -82,33 +101,18 @@ TEST_F(GazetteerFromEditorTest, APlaceTakenOverIsSavedInTheLettersTheFileHolds) 
     testing_support::ScriptedPrompter prompter;
     const testing_support::HangGuard guard("the take-over of a place from the gazetteer");
     QString freeText;
-    QTimer::singleShot(0, [&] {
-        auto* editor = qobject_cast<editor::EditForm*>(QApplication::activeModalWidget());
-        if (editor == nullptr) {
-            ADD_FAILURE() << "the record editor did not open";
-            return;
-        }
-        // The gazetteer is prepared in the background once the editor shows.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return GazetteerWindow() != nullptr; }, 60000));
-        QTimer::singleShot(0, [&] {
-            gazetteer::frmGeoQuery* window = GazetteerWindow();
-            if (window == nullptr || !window->isVisible()) {
-                ADD_FAILURE() << "the gazetteer window did not show";
-                return;
-            }
-            QTest::keyClicks(window->txt, QStringLiteral("lutor"));
-            QTest::mouseClick(window->cmd[1], Qt::LeftButton);
-            EXPECT_EQ(window->ListView1->model()->rowCount(), 1);
-            QTest::keyClick(window->ListView1, Qt::Key_Return);
+    SearchFromEditor(
+        QStringLiteral("lutor"),
+        [](gazetteer::frmGeoQuery& window) {
+            EXPECT_EQ(window.ListView1->model()->rowCount(), 1);
+            QTest::keyClick(window.ListView1, Qt::Key_Return);
+        },
+        [&](editor::EditForm& editor) {
+            freeText = editor.ChampLibre->toPlainText();
+            QTest::mouseClick(editor.ButOk, Qt::LeftButton); // Save
+            // The save may come a moment after the click; the wait ends with it.
+            EXPECT_TRUE(QTest::qWaitFor([&editor] { return !editor.ButOk->isEnabled(); }, 60000));
         });
-        QTest::mouseClick(editor->cmdSearch, Qt::LeftButton);
-        freeText = editor->ChampLibre->toPlainText();
-        QTest::mouseClick(editor->ButOk, Qt::LeftButton); // Save
-        // The save may come a moment after the click; the wait ends with it.
-        EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->ButOk->isEnabled(); }, 60000));
-        editor->close();
-    });
-    QTest::mouseClick(form_->cmd[3], Qt::LeftButton); // the edit button
     EXPECT_TRUE(freeText.startsWith(QStringLiteral("Lutoryz (PL86)"))) << freeText.toStdString();
     QTest::mouseClick(form_->cmd[1], Qt::LeftButton); // Save
     const QByteArray saved = FileBytes(file_);

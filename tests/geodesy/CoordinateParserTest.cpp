@@ -77,6 +77,10 @@ TEST_F(CoordinateParserTest, EverySystemAndEveryTextWithoutAPosition) {
         {"GRP 53.123456 -3,5", "NTF", Plane("EPSG:4275", "EPSG:4807", -3.5, 53.123456)},
         // Past the antimeridian once counted from Greenwich: on its other side.
         {"GRP 50 199.9", "NTF", Plane("EPSG:4275", "EPSG:4807", 199.9, 50)},
+        // Past 200 grades, off the globe: kept so (past 180°), not carried over to a plausible
+        // longitude. Paris lies 2.5969213 grades east of Greenwich (EPSG 8903).
+        {"GRP 50 250", "NTF", Exact(45, (250 + 2.5969213) * 0.9)},
+        {"GRP 50 -250", "NTF", Exact(45, (-250 + 2.5969213) * 0.9)},
         {"BNG TG 5140913177", "OGB-M", Plane("EPSG:4277", "EPSG:27700", 651409, 313177)},
         {"BNG tq 3080", "OGB-M", Plane("EPSG:4277", "EPSG:27700", 530499, 180499)},
         {"ITM IO 1234567890", "IRL", Plane("EPSG:4300", "EPSG:29902", 312345, 267890)},
