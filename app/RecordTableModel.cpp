@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "document/DataControl.h"
 #include "document/DocumentState.h"
+#include "document/Record.h"
 #include "document/RecordSet.h"
 #include "document/RowStream.h"
 #include "platform/ErrorBox.h"
@@ -98,10 +99,8 @@ QString CellText(const QVariant& value) {
         // A position is held in double precision but shown as the single the grid has always
         // shown.
         const double number = value.toDouble();
-        const bool single =
-            std::isfinite(number) &&
-            std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max());
-        return NumberText(single ? static_cast<double>(static_cast<float>(number)) : number);
+        const std::optional<float> single = document::ShownSingle(number);
+        return NumberText(single ? static_cast<double>(*single) : number);
     }
     return value.toString();
 }

@@ -8,6 +8,7 @@
 #include "document/FreeFields.h"
 #include "document/Periods.h"
 #include "document/Recompute.h"
+#include "document/Record.h"
 #include "document/RecordSet.h"
 #include "document/TextRules.h"
 #include "document/WorkDatabase.h"
@@ -24,8 +25,6 @@
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 
 namespace document {
@@ -258,9 +257,9 @@ public:
         }
         insert_.bind(1, static_cast<int>(common::ToInt16(deg::ColumnNumber(c.period, false))));
         field_ = "LATITUDE";
-        insert_.bind(2, InRange(Position(c.latitude)));
+        insert_.bind(2, CheckedPosition(Position(c.latitude)));
         field_ = "LONGITUDE";
-        insert_.bind(3, InRange(Position(c.longitude)));
+        insert_.bind(3, CheckedPosition(Position(c.longitude)));
         field_ = "N1";
         insert_.bind(4, common::ToInt32(deg::ColumnNumber(c.n1, false)));
         field_ = "N2";
@@ -319,14 +318,6 @@ private:
             throw NotARecord{field_};
         }
         return *value;
-    }
-
-    // A position is kept as read, to the last decimal; the table refuses what it always has.
-    static double InRange(double value) {
-        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
-            throw common::AppError(common::kOverflow);
-        }
-        return value;
     }
 
     static void AppendText(std::string& out, QByteArrayView bytes) {

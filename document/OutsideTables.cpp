@@ -21,6 +21,8 @@ const char* const kHelperName = "dovazov-table-copy";
 // this; the limits stop a file whose pages point at each other from filling the disk or memory.
 constexpr rlim_t kChildByteLimit = rlim_t{4} << 30;
 constexpr qint64 kMaxReasonBytes = 4096;
+// How often the wait for the child looks up from it.
+constexpr std::chrono::milliseconds kTableCopyWaitStep{100};
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitized = true;
 #elif defined(__has_feature)
@@ -166,18 +168,16 @@ OutsideTableCopy::OutsideTableCopy(const QString& source, TableFileKind kind, Sc
     const std::chrono::milliseconds limit =
         timeLimit.value_or(TableCopyTimeLimit(QFileInfo(source).size()));
     const QDeadlineTimer deadline(limit);
-    bool finished = false;
-    for (;;) {
-        finished = child.waitForFinished(static_cast<int>(
+    // The child may be seen to end here or while `whileWaiting` runs the events; either way it
+    // is no longer running, and only one still running when the time is up has taken too long.
+    while (child.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        child.waitForFinished(static_cast<int>(
             std::min<qint64>(kTableCopyWaitStep.count(), deadline.remainingTime())));
-        if (finished || child.state() != QProcess::Running || deadline.hasExpired()) {
-            break;
-        }
-        if (whileWaiting) {
+        if (whileWaiting && child.state() != QProcess::NotRunning && !deadline.hasExpired()) {
             whileWaiting();
         }
     }
-    if (!finished) {
+    if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished();
         Fail(source, QStringLiteral("reading it took longer than %1 seconds")

@@ -26,8 +26,6 @@ TableFileKind RecogniseTableFile(const QString& path);
 inline constexpr std::chrono::seconds kTableCopyBaseTime{10};
 inline constexpr qint64 kTableCopyBytesPerSecond = 10 << 20;
 std::chrono::milliseconds TableCopyTimeLimit(qint64 fileBytes);
-// How often the wait for the child looks up from it.
-inline constexpr std::chrono::milliseconds kTableCopyWaitStep{100};
 
 // An SQLite copy of tables of an Access database or of one Paradox table, in a private folder that
 // goes with this object. The file is read by the child process dovazov-table-copy beside the
@@ -40,7 +38,7 @@ public:
 
     // `tables`: the Access tables to copy (all when empty); a Paradox table is copied under the
     // one name given. Without `timeLimit`, the limit is TableCopyTimeLimit of the file's size.
-    // `whileWaiting`, when given, is called on this thread every kTableCopyWaitStep or so while
+    // `whileWaiting`, when given, is called on this thread every tenth of a second or so while
     // the child runs, the hourglass showing.
     OutsideTableCopy(const QString& source, TableFileKind kind, Scope scope,
                      const QStringList& tables,

@@ -1,7 +1,6 @@
 #include "document/Recompute.h"
 
 #include "common/AppError.h"
-#include "common/Numeric.h"
 #include "document/DataControl.h"
 #include "document/DistributionFormat.h"
 #include "document/DocumentState.h"
@@ -14,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 
 namespace document {
@@ -53,10 +51,6 @@ double SnapToCell(double value, float mesh) {
 
 double FiveDecimals(double degrees) {
     const double rounded = static_cast<double>(deg::ScaledHalfAway(degrees, 5)) / 1e5;
-    // The table refuses a position beyond what it has always held, as it refuses a typed one.
-    if (std::fabs(rounded) > static_cast<double>(std::numeric_limits<float>::max())) {
-        throw common::AppError(common::kOverflow);
-    }
     return rounded == 0.0 ? 0.0 : rounded; // no negative zero
 }
 

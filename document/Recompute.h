@@ -56,6 +56,8 @@ double CellIndex(double value, double cell, double scale);
 
 // A position as the table stores it after a recompute: rounded to five decimals, halves away from
 // zero, the nearest double to that decimal (the value a distribution file's column reads as).
+// The rounding raises the overflow error 6 for a value it cannot scale (not finite, or 9e13 and
+// beyond), so what it returns always lies within the range the table takes.
 double FiveDecimals(double degrees);
 
 } // namespace document

@@ -40,14 +40,6 @@ QString TextOf(const QVariant& value) {
     return value.toString();
 }
 
-// A position: held in double precision, but refused beyond the range the field has always taken.
-double PositionOf(double number) {
-    if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max()) {
-        throw common::AppError(common::kOverflow);
-    }
-    return number;
-}
-
 template <typename T> QVariant Boxed(const std::optional<T>& value) {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
@@ -68,6 +60,21 @@ void CheckText(const std::optional<QString>& text, const char* name, qsizetype s
 }
 
 } // namespace
+
+double CheckedPosition(double value) {
+    if (!ShownSingle(value)) {
+        throw common::AppError(common::kOverflow);
+    }
+    return value;
+}
+
+std::optional<float> ShownSingle(double value) {
+    if (!std::isfinite(value) ||
+        std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<float>(value);
+}
 
 int FieldIndex(QStringView name) {
     for (int i = 0; i < kFieldCount; ++i) {
@@ -125,10 +132,10 @@ void Record::setField(QStringView name, const QVariant& value) {
             null ? std::nullopt : std::optional<std::int16_t>(common::ToInt16(NumberOf(value)));
         break;
     case kLatitude:
-        LATITUDE = null ? std::nullopt : std::optional<double>(PositionOf(NumberOf(value)));
+        LATITUDE = null ? std::nullopt : std::optional<double>(CheckedPosition(NumberOf(value)));
         break;
     case kLongitude:
-        LONGITUDE = null ? std::nullopt : std::optional<double>(PositionOf(NumberOf(value)));
+        LONGITUDE = null ? std::nullopt : std::optional<double>(CheckedPosition(NumberOf(value)));
         break;
     case kN1:
         N1 = null ? std::nullopt : std::optional<std::int32_t>(common::ToInt32(NumberOf(value)));

@@ -63,4 +63,11 @@ int FieldIndex(QStringView name);
 // Checks a record against the table's rules (sizes, empty texts); raises the table's error.
 void ValidateRecord(const Record& record);
 
+// A position as the table takes it: held in double precision, but refused (overflow error 6)
+// when it is not finite or beyond the range of a single, the range the field has always taken.
+double CheckedPosition(double value);
+// The single a position is shown as, the precision the grid has always shown; nothing when a
+// single cannot hold it.
+std::optional<float> ShownSingle(double value);
+
 } // namespace document

@@ -9,8 +9,6 @@
 
 #include <SQLiteCpp/Transaction.h>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <span>
 #include <string>
 
@@ -45,10 +43,11 @@ const char* ErasedValue(int column) {
 
 // The text of a single at the precision the grid shows it.
 std::optional<QString> SingleText(double value) {
-    if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max()) {
+    const std::optional<float> single = ShownSingle(value);
+    if (!single) {
         return std::nullopt;
     }
-    return QString::fromStdString(common::CStrSingle(static_cast<float>(value)));
+    return QString::fromStdString(common::CStrSingle(*single));
 }
 
 bool SameNumber(const std::optional<std::int32_t>& field, double value) {

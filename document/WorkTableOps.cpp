@@ -54,7 +54,11 @@ void BindConverted(SQLite::Statement& statement, QStringView field, const QStrin
 QString StoredText(const SQLite::Column& column, int fieldIndex) {
     const QString name = QLatin1String(kFieldNames[fieldIndex]);
     if (name == QLatin1String("LATITUDE") || name == QLatin1String("LONGITUDE")) {
-        return QString::fromStdString(common::CStrSingle(static_cast<float>(column.getDouble())));
+        // Beyond a single (never stored by the table's own checks) its double is written out.
+        const double value = column.getDouble();
+        const std::optional<float> single = ShownSingle(value);
+        return QString::fromStdString(single ? common::CStrSingle(*single)
+                                             : common::CStrDouble(value));
     }
     if (column.isInteger()) {
         return QString::number(column.getInt64());

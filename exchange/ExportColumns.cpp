@@ -9,12 +9,10 @@
 #include "platform/ProgramSettings.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 namespace exchange {
 

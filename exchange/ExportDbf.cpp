@@ -23,10 +23,8 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <optional>
 

@@ -1,13 +1,7 @@
 #include "exchange/XlsxNumbers.h"
 
-#include "common/Numeric.h"
-#include "exchange/ExportColumns.h"
-
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <cmath>
-#include <cstdint>
 
 namespace exchange {
 

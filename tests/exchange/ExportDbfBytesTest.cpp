@@ -2,7 +2,8 @@
 // columns. Their files must be those of the row writer fed with TableRow, byte for byte (for the
 // workbook, each part as zipfile reads it, the time it was written aside), whatever the values:
 // Nulls, negative numbers, accented and over-long texts, blanks to trim, positions of every size,
-// listed rows that have gone.
+// listed rows that have gone. As both ways share the formatting of a position, the DBF positions
+// are also held to Qt's own fixed-point text of the stored double.
 
 #include "ExportFixture.h"
 #include "ExportReaders.h"
@@ -11,7 +12,10 @@
 #include "exchange/ExportTable.h"
 
 #include <QFile>
+#include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace export_test {
 namespace {
@@ -93,6 +97,39 @@ QByteArray Contents(ExportTarget target, const QString& path) {
     return all;
 }
 
+// A DBF table's fields as its header lays them out, and its records' bytes, read from the file
+// alone: the header and record sizes at bytes 8 and 10, a 32-byte descriptor per field (name,
+// type at 11, width at 16, decimals at 17) up to 0x0D, each record after its deletion flag.
+struct DbfLayout {
+    struct Field {
+        int offset = 0; // within the record, after the deletion flag
+        int width = 0;
+        int decimals = 0;
+    };
+    std::map<QByteArray, Field> fields;
+    std::vector<QByteArray> records;
+};
+
+DbfLayout ReadDbfLayout(const QByteArray& file) {
+    const auto le16 = [&](int at) {
+        return static_cast<unsigned char>(file[at]) | static_cast<unsigned char>(file[at + 1]) << 8;
+    };
+    DbfLayout layout;
+    const int headerSize = le16(8);
+    const int recordSize = le16(10);
+    int offset = 1;
+    for (int at = 32; file[at] != '\x0D'; at += 32) {
+        const QByteArray name = file.mid(at, 11);
+        const int width = static_cast<unsigned char>(file[at + 16]);
+        layout.fields[name.left(name.indexOf('\0'))] = {offset, width, file[at + 17]};
+        offset += width;
+    }
+    for (qsizetype at = headerSize; at + recordSize <= file.size(); at += recordSize) {
+        layout.records.push_back(file.mid(at, recordSize));
+    }
+    return layout;
+}
+
 class ExportDbfBytesTest : public ExportTest {
 protected:
     // Writes the shown records both ways, into folders of their own so that the files have the
@@ -154,17 +191,48 @@ TEST_F(ExportDbfBytesTest, RecordsOfEveryKindAreTheRowWritersBytes) {
     std::mt19937 random(20261211);
     std::uniform_real_distribution<double> exponent(-12.0, 7.9);
     std::uniform_int_distribution<int> sign(0, 1);
+    std::vector<std::pair<double, double>> positions;
     for (int i = 0; i < 3000; ++i) {
         const auto value = [&] {
             return (sign(random) ? -1.0 : 1.0) * std::pow(10.0, exponent(random));
         };
         const double lat = value();
         const double lon = value();
+        positions.emplace_back(lat, lon);
         Add({i % 10, lat, lon, i - 1500, -i, "M",
              i % 3 ? std::optional<QString>("BEL72") : std::nullopt, std::nullopt, "", ""});
     }
     ExpectSameFiles(exchange::MemoText("Sites", QStringLiteral("Relevés d'été")));
     ExpectSameFiles(QString());
+
+    // Both ways lay a position out through the same formatting, so its bytes are also held to
+    // Qt's own fixed-point text: ten decimals, right-aligned in a field 20 wide.
+    for (const ExportTarget target : {ExportTarget::FoxPro, ExportTarget::DBase}) {
+        SCOPED_TRACE(static_cast<int>(target));
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("sites.dbf"));
+        exchange::WriteTableExport(
+            target, file, Shown(QStringLiteral("SELECT * FROM DOVAZOV ORDER BY Counter DESC")), {},
+            QString());
+        const DbfLayout layout = ReadDbfLayout(Bytes(file));
+        ASSERT_EQ(layout.records.size(), table.size() + positions.size());
+        const auto text = [&](const QByteArray& record, const char* name) {
+            const DbfLayout::Field field = layout.fields.at(name);
+            EXPECT_EQ(field.width, 20) << name;
+            EXPECT_EQ(field.decimals, 10) << name;
+            return record.mid(field.offset, field.width).toStdString();
+        };
+        // Newest first: the random rows, last added first.
+        for (std::size_t k = 0; k < positions.size(); ++k) {
+            const auto [lat, lon] = positions[positions.size() - 1 - k];
+            ASSERT_EQ(text(layout.records[k], "Latitude"),
+                      QByteArray::number(lat, 'f', 10).rightJustified(20).toStdString())
+                << "row " << k << ", " << lat;
+            ASSERT_EQ(text(layout.records[k], "Longitude"),
+                      QByteArray::number(lon, 'f', 10).rightJustified(20).toStdString())
+                << "row " << k << ", " << lon;
+        }
+    }
 }
 
 TEST_F(ExportDbfBytesTest, NoRecordsGiveTheRowWritersEmptyTable) {

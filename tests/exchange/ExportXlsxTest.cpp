@@ -115,10 +115,13 @@ const struct {
          {0, 0.0, QString(), QString(), QString()},
          {std::numeric_limits<std::int32_t>::min(), -0.0, "1", "a & b < c > d \" e ' f",
           QStringLiteral("Survey / Été, 漢字 😀")},
+         // The largest single to the 16 digits a worksheet keeps and the smallest normal one to
+         // nine: their exact values as doubles need 17 and would not read back as written.
          {std::numeric_limits<std::int32_t>::max(), 3.402823466385289e38, "9",
           QStringLiteral("x\u0001y\tz\nw\rv\u001Fu\u000Bt\u007F"),
           QStringLiteral("x").repeated(150)},
-         {-7, 1e-45, "", " leading and trailing ", "\ttab first"},
+         {-7, static_cast<double>(std::numeric_limits<float>::denorm_min()), "",
+          " leading and trailing ", "\ttab first"},
          {12345678, 1.17549435e-38, "", "line\n", "_x0041_ stays as it is"},
          {1, 50.85, "", QStringLiteral("naïve").repeated(30), "\r"},
          {2, 9.876543, "", "", QString()},
