@@ -7,6 +7,9 @@
 namespace app {
 
 void Form1::ShowCartography() {
+    if (!DocumentShownOrSaid()) {
+        return;
+    }
     if (!cartography_) {
         cartography_ = std::make_unique<cartography::CartoWindowState>();
     }

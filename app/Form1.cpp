@@ -534,9 +534,11 @@ bool Form1::Form_Load(const QString& commandLine, QWidget* startScreen) {
         if (startScreen != nullptr) {
             startScreen->close();
         }
-        if (!commandLine.isEmpty()) {
+        commandLine_ = commandLine;
+        const QString path = DocumentPathOf(commandLine);
+        if (!path.isEmpty()) {
             DocumentWork work;
-            document::OpenDistribution(commandLine, readerHooks());
+            document::OpenDistribution(path, readerHooks());
             // Enabled also when the file could not be read.
             ActiveMenus();
         }

@@ -267,6 +267,8 @@ private:
     maps::MapHost mapHost();
     // The cartography window, from the map button and View > Other (CartographyMenus.cpp).
     void ShowCartography();
+    // Whether a document is shown; says what the map windows need when none is.
+    bool DocumentShownOrSaid();
     // The Import menu's coordinate text, PCX5 and MapSource imports (ImportMenus.cpp).
     void connectImports();
     void OpenRecordEditor();
@@ -293,6 +295,8 @@ private:
     std::unique_ptr<WaitWindowFeedback> feedback_;
     AutoSaveTimer autoSave_;
     QString helpFile_;
+    // The command line the program was started with: its switches outlive the document it named.
+    QString commandLine_;
     QPointer<QWidget> about_;
     std::int64_t anchorBookmark_ = 0;
     FindState find_;

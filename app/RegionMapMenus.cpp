@@ -7,13 +7,28 @@
 #include "maps/Map.h"
 #include "maps/OptionsMap.h"
 #include "maps/RegionProjection.h"
+#include "platform/Prompter.h"
+#include "platform/StringTable.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
 
 namespace app {
+
+bool Form1::DocumentShownOrSaid() {
+    if (document::Data1().bound()) {
+        return true;
+    }
+    // A command line that named a missing file enables the menus without a document.
+    platform::MsgBox(platform::Langue() == platform::kFrench
+                         ? QStringLiteral("Aucun document n'est ouvert.\rOuvrez un fichier ou "
+                                          "créez un document (Fichier > Nouveau).")
+                         : QStringLiteral("No document is open.\rOpen a file or create a "
+                                          "document (File > New)."),
+                     platform::Buttons::Ok, platform::Icon::Information);
+    return false;
+}
 
 maps::MapHost Form1::mapHost() {
     maps::MapHost host;
@@ -47,7 +62,7 @@ maps::MapHost Form1::mapHost() {
         RefreshGrid();
     };
     host.programFolder = ProgramFolder();
-    host.commandLine = QCoreApplication::arguments().join(QLatin1Char(' '));
+    host.commandLine = commandLine_;
     return host;
 }
 
@@ -58,6 +73,9 @@ void Form1::connectRegionMaps() {
                 [this, handler = std::move(handler)] { Guarded(handler); });
     };
     const auto showRegion = [this](int row) {
+        if (!DocumentShownOrSaid()) {
+            return;
+        }
         maps::MapHost host = mapHost();
         maps::ShowRegionMap(row, host, this);
     };

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -77,6 +78,15 @@ QString CreditText() {
 
 QString CommandLineOf(const QStringList& arguments) {
     return arguments.join(QLatin1Char(' '));
+}
+
+QString DocumentPathOf(const QString& commandLine) {
+    // The switch stands alone; a folder whose name merely starts with it stays in the path.
+    static const QRegularExpression kSwitch(QStringLiteral("(^|\\s)/BTMG(?=\\s|$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString path = commandLine;
+    path.replace(kSwitch, QStringLiteral("\\1"));
+    return path.trimmed();
 }
 
 SingleInstanceLock::SingleInstanceLock(const QString& path) : lock_(path) {

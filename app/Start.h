@@ -31,6 +31,10 @@ QString CreditText();
 // that a path with blanks reads whole whether or not the shell quoted it.
 QString CommandLineOf(const QStringList& arguments);
 
+// The document the command line names: the command line without the region maps' grid-line
+// switch "/BTMG", which is no file. Empty when the switch is all it holds.
+QString DocumentPathOf(const QString& commandLine);
+
 // One running copy per user: a lock file that the running copy holds until it ends. A copy that
 // ended without removing it (a crash) does not block the next start.
 class SingleInstanceLock {

@@ -170,9 +170,15 @@ void PlotDistri(CartoSession& session, MapCanvas& canvas, const maps::MapHost& h
                 continue;
             }
             const PageGeometry& page = file->page();
-            text = StrForm(page.px(x));
+            const float pagex = page.px(x);
+            const float pagey = page.py(y);
+            // The screen leaves out a point thrown past its drawing range; the page does too.
+            if (!PageGeometry::NearSheet(pagex, pagey)) {
+                continue;
+            }
+            text = StrForm(pagex);
             text += ' ';
-            text += StrForm(page.py(y));
+            text += StrForm(pagey);
             text += ' ';
             text += radius;
             text += ending;

@@ -35,7 +35,7 @@ std::string PrintForm(int value) {
 }
 
 int PageGeometry::shift() const {
-    return common::ToInt16(594.0 / 2.0 - PageWidth / 2.0 - 50.0);
+    return common::ToInt16(kSheetWidth / 2.0 - PageWidth / 2.0 - 50.0);
 }
 
 float PageGeometry::px(float x) const {
@@ -45,6 +45,11 @@ float PageGeometry::px(float x) const {
 float PageGeometry::py(float y) const {
     return (y - Ymin) / ExtentHeight * static_cast<float>(PageHeight) + 800.0F -
            static_cast<float>(PageHeight);
+}
+
+bool PageGeometry::NearSheet(float pagex, float pagey) {
+    return pagex >= -kSheetWidth && pagex <= 2 * kSheetWidth && pagey >= -kSheetHeight &&
+           pagey <= 2 * kSheetHeight;
 }
 
 PageGeometry PageOf(float xmin, float ymin, float extentWidth, float extentHeight,

@@ -27,6 +27,10 @@ std::string PrintForm(int value);
 // 50 + PageWidth across and from 800 - PageHeight to 800 up, before the shift that centres it on a
 // page 594 points wide.
 struct PageGeometry {
+    // The sheet the page is centred on, in points.
+    static constexpr int kSheetWidth = 594;
+    static constexpr int kSheetHeight = 842;
+
     int PageWidth = 0;  // W
     int PageHeight = 0; // H
     float Xmin = 0;
@@ -40,6 +44,10 @@ struct PageGeometry {
     // The page position of a projected point (kilometres).
     float px(float x) const;
     float py(float y) const;
+    // Whether a page position lies within a sheet's size of the sheet. A projection can throw a
+    // point millions of points away, past what a PostScript device can draw; such a point is on
+    // no sheet the map is printed on.
+    static bool NearSheet(float pagex, float pagey);
 
     // The bounding box in the shifted page's coordinates: 5 points either side of the frame, from
     // 20 points below it to its top. Left and right are halves when W is odd.

@@ -173,10 +173,15 @@ void Map::Form_Load() {
         ChoixPeriode[static_cast<std::size_t>(chosen - 1)]->setChecked(true);
     }
     const RegionSymbols symbols = CurrentSymbols();
+    // The period buttons are the map's colour key: each is filled with its period's colour, its
+    // caption in black or white, whichever reads on that colour.
     for (std::size_t i = 0; i < 3; ++i) {
-        QPalette palette = ChoixPeriode[i]->palette();
-        palette.setColor(QPalette::Window, ColorOf(symbols.PeriodFillColor[i]));
-        ChoixPeriode[i]->setPalette(palette);
+        const QColor fill = ColorOf(symbols.PeriodFillColor[i]);
+        QRadioButton& button = *ChoixPeriode[i];
+        QPalette palette = button.palette();
+        palette.setColor(button.backgroundRole(), fill);
+        palette.setColor(button.foregroundRole(), ReadableTextOn(fill));
+        button.setPalette(palette);
     }
     const int option = document::Document().PeriodOption;
     ChoixPeriode[1]->setVisible(option >= 1);

@@ -25,6 +25,12 @@ std::int32_t ValueOf(const QColor& color) {
                                      static_cast<std::uint32_t>(color.blue()) << 16U);
 }
 
+QColor ReadableTextOn(const QColor& background) {
+    // Mid-grey and lighter take black text.
+    constexpr int kMidGrey = 128;
+    return qGray(background.rgb()) >= kMidGrey ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 Qt::BrushStyle BrushStyleOf(int pattern) {
     switch (pattern) {
     case 1:

@@ -29,6 +29,8 @@ int PeriodSlot(std::optional<std::int16_t> period);
 // A colour value 0x00BBGGRR as a colour, and back.
 QColor ColorOf(std::int32_t value);
 std::int32_t ValueOf(const QColor& color);
+// Black or white, whichever reads better on a background of that colour.
+QColor ReadableTextOn(const QColor& background);
 // A fill pattern code (0 solid, 1 transparent, 2 to 7 hatchings) as a brush style.
 Qt::BrushStyle BrushStyleOf(int pattern);
 

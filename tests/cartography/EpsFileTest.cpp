@@ -330,6 +330,9 @@ TEST_F(EpsTest, EveryMapOfTheDefaultSetRendersWithGhostscript) {
     Add(-33.92F, 18.42F); // Cape Town
     Add(78.22F, 15.65F);  // Longyearbyen
     Add(-45.0F, 170.0F);  // the far side of the globe
+    // Near the south pole and the antimeridian: a conic projection throws it millions of points
+    // off the page, where no device can draw it.
+    Add(-89.99999F, 179.99999F);
     session.GridShown = true;
     session.gridStep = 10.0F;
     for (const char* name : {"world.dsw", "europe.dsw", "polar.dsw", "globe.dsw"}) {

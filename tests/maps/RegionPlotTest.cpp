@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <array>
 
 namespace {
 
@@ -102,6 +104,29 @@ TEST_F(MapTest, OpenedRegionMapDrawsTheRecordAtItsProjectedPixel) {
     EXPECT_EQ(shown.pixelColor(px.toPoint()), QColor(0, 255, 0));
     // The picture lies under the symbol: land around it, sea off the coast.
     EXPECT_NE(shown.pixelColor(px.toPoint() + QPoint(0, 20)), QColor(Qt::white));
+    map.reject();
+}
+
+// The period buttons are the map's colour key: away from the radio ring and the caption, each
+// button shows its period's colour.
+TEST_F(MapTest, PeriodButtonsShowTheirPeriodsColour) {
+    platform::Settings().PeriodFillColor = {0x0000FF, 0x00FF00, 0x800000};
+    document::Document().PeriodOption = 2;
+    Add(52.1F, 5.3F, 1);
+    maps::SelectRegion(kNetherlands, host.programFolder);
+    maps::Map map(host);
+    map.show();
+    QApplication::processEvents();
+    const std::array<QColor, 3> expected = {QColor(255, 0, 0), QColor(0, 255, 0),
+                                            QColor(0, 0, 128)};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QRadioButton* button = map.ChoixPeriode[i];
+        ASSERT_TRUE(button->isVisible()) << i;
+        const QImage shown = button->grab().toImage();
+        // The top right corner holds neither the ring nor the one-digit caption.
+        const QPoint inside(shown.width() - 2, 1);
+        EXPECT_EQ(shown.pixelColor(inside), expected[i]) << i;
+    }
     map.reject();
 }
 
