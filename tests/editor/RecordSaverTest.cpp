@@ -193,7 +193,8 @@ TEST_F(RecordSaverTest, AFreeFieldValueHoldingTheSeparatorIsRefusedByName) {
     state().markChanged();
     prompter_.expect(AnswerWith(Answer::Ok));
     EXPECT_EQ(Save(), editor::kSaveRefused);
-    EXPECT_TRUE(prompter_.messages().back().text.startsWith(QStringLiteral("Altitude: \"/\"")));
+    // Named, in the program's language.
+    EXPECT_TRUE(prompter_.messages().back().text.startsWith(QStringLiteral("Altitude : \"/\" ")));
     EXPECT_EQ(Stored(counter_).COMMENT, QStringLiteral("old"));
     EXPECT_TRUE(state().changed);
 }
