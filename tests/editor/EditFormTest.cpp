@@ -1,5 +1,6 @@
 #include "editor/EditForm.h"
 
+#include "../support/HangGuard.h"
 #include "EditorReference.h"
 #include "EditorWindowFixture.h"
 #include "app/Form1.h"
@@ -91,7 +92,11 @@ protected:
             QTreeWidget* list = chooser->ListView1;
             const QList<QTreeWidgetItem*> rows =
                 list->findItems(QString::fromLatin1(code), Qt::MatchStartsWith);
-            ASSERT_FALSE(rows.isEmpty()) << code;
+            if (rows.isEmpty()) {
+                ADD_FAILURE() << code << " is not in the chooser";
+                chooser->reject();
+                return;
+            }
             list->scrollToItem(rows.front());
             QCoreApplication::processEvents(); // the list lays itself out
             const QRect row = list->visualItemRect(rows.front()) & list->viewport()->rect();
@@ -932,6 +937,7 @@ TEST_F(EditFormTest, ARecordWhoseStoredEntryCannotBeReadTakesACorrectionOfItsCou
 // The datum chooser and the gazetteer open whatever box 2 holds, also once its entry was refused,
 // so that the datum that made it invalid can be chosen back; the entry is converted after them.
 TEST_F(EditFormTest, TheDatumAndGazetteerButtonsOpenWhateverBox2Holds) {
+    const testing_support::HangGuard guard("the datum chooser and the gazetteer from the editor");
     ScriptedPrompter prompter;
     SelectCell(3, 1); // a row without coordinate text
     std::vector<std::size_t> toldBefore;
