@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/Numeric.h"
 #include "document/TextRules.h"
+#include "platform/StringTable.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -179,8 +180,14 @@ QString CompleteFreeFieldPrefix(const QString& comment, const QString& separator
 }
 
 QString SeparatorInValueMessage(const QString& what, const QString& separator) {
-    return what + QStringLiteral(": \"") + separator +
-           QStringLiteral("\" separates the free fields and cannot be part of a value.");
+    // %1 the value's name, %2 the separator.
+    return platform::InLangue(
+               {"%1 : \"%2\" sépare les champs libres et ne peut pas faire partie d'une valeur.",
+                "%1: \"%2\" separates the free fields and cannot be part of a value.",
+                "%1: \"%2\" trennt die freien Felder und kann nicht Teil eines Wertes sein.",
+                "%1: \"%2\" separa i campi liberi e non può far parte di un valore.",
+                "%1: \"%2\" scheidt de vrije velden en kan geen deel van een waarde zijn."})
+        .arg(what, separator);
 }
 
 QString CommentWithFreeFieldPart(const QString& freeText, int fieldCount, const QString& separator,

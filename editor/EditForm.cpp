@@ -246,8 +246,11 @@ void EditForm::buildControls() {
     }
     // These buttons run the focused field's leaving work themselves: a click leaves the focus
     // where it is, so that the work (and a refusal's message) comes once, not again on the focus
-    // going to the button.
-    for (QPushButton* button : {cmdNavig[1], cmdNavig[0], ButDupl, ButOk, ButEsc}) {
+    // going to the button. The datum and gazetteer buttons open their windows whatever box 2
+    // holds, and convert it after them: a refused entry must not keep the user from changing its
+    // datum back.
+    for (QPushButton* button :
+         {cmdNavig[1], cmdNavig[0], ButDupl, ButOk, ButEsc, cmdChangeDatum, cmdSearch}) {
         button->setFocusPolicy(Qt::TabFocus);
     }
     buttons->addWidget(cmdNavig[1]);
@@ -586,6 +589,9 @@ bool EditForm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn:
         if (widget == Grid) {
+            if (droppingEdit_) {
+                break;
+            }
             if (txtEdit->isVisible()) {
                 CommitCellEdit();
             } else if (Grid->rowCount() > 0) {
@@ -690,8 +696,19 @@ void EditForm::CommitCellEdit() {
     if (row >= 0 && row < s.freeFieldValues.size()) {
         s.freeFieldValues[row] = txtEdit->text();
     }
-    txtEdit->hide();
+    HideCellEditor();
     ShowState();
+}
+
+void EditForm::HideCellEditor() {
+    // Hidden while it has the focus, the cell editor would hand the focus on as Tab does, and the
+    // grid would move to its next cell: the grid takes the focus first, without a commit.
+    if (txtEdit->hasFocus()) {
+        droppingEdit_ = true;
+        Grid->setFocus(Qt::OtherFocusReason);
+        droppingEdit_ = false;
+    }
+    txtEdit->hide();
 }
 
 void EditForm::EditKeyCode(int key) {
@@ -701,8 +718,7 @@ void EditForm::EditKeyCode(int key) {
         Grid->setFocus(Qt::OtherFocusReason);
         break;
     case Qt::Key_Escape:
-        txtEdit->hide();
-        Grid->setFocus(Qt::OtherFocusReason);
+        HideCellEditor();
         break;
     case Qt::Key_Up:
     case Qt::Key_Down: {

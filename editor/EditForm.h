@@ -126,6 +126,8 @@ private:
     // MSHFlexGridEdit with the text a key typed, which replaces the cell's.
     void OpenCellEdit(int keyAscii, const QString& typed);
     void EditKeyCode(int key);
+    // Hides the cell editor without writing its text; the grid keeps its current cell.
+    void HideCellEditor();
     // Tells the user of a text refused by `box`'s length limit, the box named by `name`.
     void WatchLength(QLineEdit& box, TypingLimit& limit, const std::function<QString()>& name);
     void SetHighlight(QWidget* label, bool on);
@@ -138,6 +140,7 @@ private:
     bool placingFocus_ = false;               // the window moves the focus where a handler asked
     bool focusPlaced_ = false;                // the opening focus was given
     bool closing_ = false;                    // the window is closing without asking
+    bool droppingEdit_ = false;               // the cell editor hands the focus to the grid
 };
 
 // Shows the record editor modally on the host's current row; the window exists for this showing

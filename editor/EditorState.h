@@ -106,6 +106,13 @@ struct EditorState {
 
     // The input boxes' texts, tidied, when their entry was last converted or loaded.
     std::array<QString, 3> convertedEntry;
+    // The entry as the shown row stores it, as it was loaded or last saved: the boxes tidied, the
+    // input system and the datum.
+    struct StoredEntry {
+        std::array<QString, 3> boxes;
+        int system = -1;
+        QString datum;
+    } storedEntry;
 
     // Where a handler asks the focus to go (a refused field, box 2 after an invalid entry).
     Control focusRequest = Control::None;

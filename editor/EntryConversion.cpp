@@ -727,6 +727,26 @@ void MarkEntryConverted(EditorState& state) {
     }
 }
 
+void MarkEntryStored(EditorState& state) {
+    for (int index = 0; index < 3; ++index) {
+        state.storedEntry.boxes[static_cast<std::size_t>(index)] = Tidied(Box(state, index));
+    }
+    state.storedEntry.system = platform::Settings().InputMode;
+    state.storedEntry.datum = state.lblDatum;
+}
+
+bool EntryTouched(const EditorState& state) {
+    for (int index = 0; index < 3; ++index) {
+        const QString& stored = state.storedEntry.boxes[static_cast<std::size_t>(index)];
+        if (Tidied(Box(state, index)) != stored ||
+            state.convertedEntry[static_cast<std::size_t>(index)] != stored) {
+            return true;
+        }
+    }
+    return platform::Settings().InputMode != state.storedEntry.system ||
+           state.lblDatum != state.storedEntry.datum;
+}
+
 bool ConvertEntry(EditorState& state) {
     Tidy(state, 2);
     try {

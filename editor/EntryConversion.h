@@ -28,6 +28,13 @@ bool EntryAwaitsConversion(const EditorState& state);
 // The entry of the boxes as they stand counts as converted (a load shows the stored row's).
 void MarkEntryConverted(EditorState& state);
 
+// The entry of the boxes, the input system and the datum as they stand are the row's stored entry
+// (a load showed it, a save wrote it).
+void MarkEntryStored(EditorState& state);
+// Whether the user touched the stored entry: a box, the input system or the datum differs from
+// it, or the fields hold the conversion of another entry.
+bool EntryTouched(const EditorState& state);
+
 // How a grid-reference or MGRS entry ended.
 enum class EntryResult {
     Incomplete, // a box was empty: nothing written

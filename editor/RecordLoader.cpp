@@ -204,6 +204,7 @@ void RempliDessus(EditorState& state, EditorHost& host) {
         state.lblDatum = d;
     }
     datums.InputDatum = IndexOf(state.lblDatum);
+    MarkEntryStored(state);
 
     state.quiet = quiet;
     if (state.texts != before) {

@@ -238,9 +238,12 @@ int SauveEcran(EditorState& state, EditorHost& host) {
     }
 
     // A typed entry that gives no position would be written into ORIGINAL beside a position it
-    // does not give.
-    if (const EntryRefusal problem = EntryProblem(state)) {
-        return RefuseEntryProblem(state, problem);
+    // does not give. The stored entry, untouched, is written back as it was loaded, even one that
+    // cannot be read, so that the row's other fields can still be corrected.
+    if (EntryTouched(state)) {
+        if (const EntryRefusal problem = EntryProblem(state)) {
+            return RefuseEntryProblem(state, problem);
+        }
     }
 
     try {
@@ -261,6 +264,7 @@ int SauveEcran(EditorState& state, EditorHost& host) {
         }
         document::Document().FileModified = -1; // File > Save now writes something else
         host.rowWritten();
+        MarkEntryStored(state);
     } catch (const std::exception& error) {
         platform::ResetCursor();
         const auto* appError = dynamic_cast<const common::AppError*>(&error);

@@ -3,13 +3,13 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
-#include <functional>
 
 namespace platform {
 
@@ -18,16 +18,17 @@ namespace {
 // Fits the columns of one view whenever it is shown or resized or its rows change.
 class ColumnFitter final : public QObject {
 public:
-    ColumnFitter(QAbstractItemView& view, QHeaderView& header,
-                 std::function<void(int)> resizeToContents)
-        : QObject(&view), view_(view), header_(header),
-          resizeToContents_(std::move(resizeToContents)) {
+    ColumnFitter(QAbstractItemView& view, QHeaderView& header)
+        : QObject(&view), view_(view), header_(header) {
         header_.setStretchLastSection(true);
         view_.installEventFilter(this);
         // Rows come after the view is made: fit once the model has settled.
         timer_.setSingleShot(true);
         timer_.setInterval(0);
         connect(&timer_, &QTimer::timeout, this, [this] { fit(); });
+        // The values measured are those of the rows in view: scrolled rows are measured too.
+        connect(view_.verticalScrollBar(), &QScrollBar::valueChanged, &timer_,
+                qOverload<>(&QTimer::start));
         watch();
     }
 
@@ -79,20 +80,36 @@ private:
                 break;
             }
         }
+        int others = 0;
         for (int section = 0; section < count; ++section) {
             if (section == last || header_.isSectionHidden(section)) {
                 continue;
             }
             const int width = header_.sectionSize(section);
-            resizeToContents_(section);
-            const int needed = header_.sectionSize(section);
-            header_.resizeSection(section, std::max(width, std::min(needed, limit)));
+            header_.resizeSection(section, std::max(width, std::min(needed(section), limit)));
+            others += header_.sectionSize(section);
         }
+        if (last < 0) {
+            return;
+        }
+        // The last column takes the room left while that shows its values whole; otherwise it is
+        // as wide as they are, and the view scrolls.
+        const int lastNeeded = std::min(needed(last), limit);
+        const bool stretch = others + lastNeeded <= limit;
+        header_.setStretchLastSection(stretch);
+        if (!stretch) {
+            header_.resizeSection(last, std::max(header_.sectionSize(last), lastNeeded));
+        }
+    }
+
+    // The width that shows a column's values (the rows the view shows) and its caption whole.
+    int needed(int section) const {
+        const int caption = header_.isHidden() ? 0 : header_.sectionSizeHint(section);
+        return std::max(view_.sizeHintForColumn(section), caption);
     }
 
     QAbstractItemView& view_;
     QHeaderView& header_;
-    std::function<void(int)> resizeToContents_;
     QAbstractItemModel* watched_ = nullptr;
     QTimer timer_;
 };
@@ -123,13 +140,11 @@ void WidenColumnFor(QTableView& view, int column, const QString& value) {
 }
 
 void KeepColumnsFitted(QTreeView& view) {
-    new ColumnFitter(view, *view.header(),
-                     [&view](int column) { view.resizeColumnToContents(column); });
+    new ColumnFitter(view, *view.header());
 }
 
 void KeepColumnsFitted(QTableView& view) {
-    new ColumnFitter(view, *view.horizontalHeader(),
-                     [&view](int column) { view.resizeColumnToContents(column); });
+    new ColumnFitter(view, *view.horizontalHeader());
 }
 
 } // namespace platform

@@ -1,9 +1,13 @@
 #include "app/frmDatum.h"
 
+#include "../support/RealDatums.h"
+#include "../support/TempSettings.h"
 #include "DatumFixture.h"
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -137,6 +141,54 @@ TEST_F(DatumChooserTest, ResizingLaysOutOnlyLargeWindows) {
     window_.resize(200, 500); // below 4000 twips wide: nothing moves
     window_.Form_Resize();
     EXPECT_EQ(ok->geometry(), before);
+}
+
+// The text a cell of `list` shows: its value elided, as the list draws it, to the width of the
+// cell within its text margins.
+QString Shown(const QTreeWidget& list, const QTreeWidgetItem& item, int column) {
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const int width = list.header()->sectionSize(column) - 2 * margin;
+    return list.fontMetrics().elidedText(item.text(column), list.textElideMode(), width);
+}
+
+// At the size it opens with, on the real datum table, the chooser shows the values of its columns
+// whole, the shifts of the last column included; the list scrolls sideways for them. Only a value
+// wider than the whole list (a long area of use) is cut, to the list's width.
+TEST(DatumChooserColumns, TheColumnsShowTheirValuesWholeAtTheOpeningSize) {
+    testing_support::TempSettings settings;
+    ASSERT_EQ(testing_support::LoadRealDatums(), document::DatumLoad::Loaded);
+    frmDatum window;
+    app::RempliListesDatums(window);
+    QTreeWidget* list = window.ListView1;
+    for (const char* code : {"EUR-M", "ADI-A"}) {
+        SCOPED_TRACE(code);
+        window.Preselect(QString::fromLatin1(code));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents(); // the columns fit the rows in view
+        const QRect view = list->viewport()->rect();
+        int rowsChecked = 0;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem& item = *list->topLevelItem(i);
+            if (!view.intersects(list->visualItemRect(&item))) {
+                continue;
+            }
+            ++rowsChecked;
+            for (int column = 0; column < list->columnCount(); ++column) {
+                if (list->fontMetrics().horizontalAdvance(item.text(column)) > view.width()) {
+                    EXPECT_GE(list->header()->sectionSize(column), view.width());
+                    continue;
+                }
+                EXPECT_EQ(Shown(*list, item, column), item.text(column))
+                    << item.text(0).toStdString() << " column " << column;
+            }
+        }
+        EXPECT_GT(rowsChecked, 5);
+        window.hide();
+    }
+    const QTreeWidgetItem& eurM = *list->findItems(QStringLiteral("EUR-M"), Qt::MatchExactly)[0];
+    EXPECT_EQ(eurM.text(6), QStringLiteral("-121"));
+    geodesy::ResetDatumState();
 }
 
 TEST(DatumChoiceProtocol, UtmAndMgrsNeedUsageLevelTwo) {

@@ -1,8 +1,11 @@
 #include "editor/EditForm.h"
 
+#include "../support/HangGuard.h"
 #include "EditorReference.h"
 #include "EditorWindowFixture.h"
+#include "app/Form1.h"
 #include "app/RecordTableModel.h"
+#include "app/frmDatum.h"
 #include "document/DistributionReader.h"
 #include "document/Recompute.h"
 #include "document/RecordSet.h"
@@ -18,6 +21,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -59,6 +63,47 @@ protected:
         to->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         EXPECT_FALSE(field->hasFocus());
+    }
+
+    // A click on the value cell of free field `row`, then `text` typed: its first character opens
+    // the cell editor, which takes the others.
+    static void TypeInFreeField(editor::EditForm& window, int row, const QString& text) {
+        const QRect cell = window.Grid->visualRect(window.Grid->model()->index(row, 1));
+        QTest::mouseClick(window.Grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        ASSERT_EQ(window.Grid->currentRow(), row);
+        QTest::keyClicks(window.Grid, text.left(1));
+        ASSERT_TRUE(window.txtEdit->isVisible());
+        QTest::keyClicks(window.txtEdit, text.mid(1));
+    }
+
+    // Once the datum chooser shows, notes how many messages `prompter` was given before, then
+    // clicks the row of `code` and Ok.
+    void ChooseDatumOnceShown(const ScriptedPrompter& prompter, const char* code,
+                              std::vector<std::size_t>& toldBefore) {
+        QTimer::singleShot(0, [this, &prompter, code, &toldBefore] {
+            app::frmDatum* chooser = form_->datumChooser;
+            if (QApplication::activeModalWidget() != chooser) {
+                ADD_FAILURE() << "the datum chooser did not open";
+                return;
+            }
+            toldBefore.push_back(prompter.messages().size());
+            chooser->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(chooser, 60000));
+            QTreeWidget* list = chooser->ListView1;
+            const QList<QTreeWidgetItem*> rows =
+                list->findItems(QString::fromLatin1(code), Qt::MatchStartsWith);
+            if (rows.isEmpty()) {
+                ADD_FAILURE() << code << " is not in the chooser";
+                chooser->reject();
+                return;
+            }
+            list->scrollToItem(rows.front());
+            QCoreApplication::processEvents(); // the list lays itself out
+            const QRect row = list->visualItemRect(rows.front()) & list->viewport()->rect();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+            EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{rows.front()});
+            QTest::mouseClick(chooser->cmdDatum[0], Qt::LeftButton);
+        });
     }
 };
 
@@ -797,6 +842,166 @@ TEST_F(EditFormTest, TheFreeFieldCellEditor) {
     });
 }
 
+// Escape drops the typed text and leaves the grid on its row, the last row included: the text
+// typed next goes into the same free field and is saved there.
+TEST_F(EditFormTest, EscapeInTheCellEditorLeavesTheCurrentRowWhereItWas) {
+    ScriptedPrompter prompter;
+    SelectCell(0, 9); // read as "/pond/nest": Habitat empty, Altitude pond, free text nest
+    const std::int64_t counter = CurrentCounter();
+    WithEditor([&](editor::EditForm& window) {
+        ASSERT_EQ(window.Grid->rowCount(), 2);
+        const std::pair<int, const char*> fields[] = {{0, "k"}, {1, "m"}};
+        for (const auto& [row, typed] : fields) {
+            SCOPED_TRACE(row);
+            TypeInFreeField(window, row, QStringLiteral("dropped"));
+            QTest::keyClick(window.txtEdit, Qt::Key_Escape);
+            EXPECT_FALSE(window.txtEdit->isVisible());
+            EXPECT_TRUE(window.Grid->hasFocus());
+            EXPECT_EQ(window.Grid->currentRow(), row);
+            QTest::keyClicks(window.Grid, QString::fromLatin1(typed));
+            QTest::keyClick(window.txtEdit, Qt::Key_Return);
+            EXPECT_EQ(window.Grid->currentRow(), row);
+        }
+        EXPECT_EQ(window.Grid->item(0, 1)->text(), QStringLiteral("k"));
+        EXPECT_EQ(window.Grid->item(1, 1)->text(), QStringLiteral("m"));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        EXPECT_FALSE(window.ButOk->isEnabled());
+    });
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(Stored(counter).COMMENT, QStringLiteral("k/m/nest"));
+}
+
+// A record whose stored entry the editor cannot read still takes a correction of its count: the
+// entry the user did not touch is written back as stored, with its datum and the position. An
+// entry the user edits is checked as typed.
+TEST_F(EditFormTest, ARecordWhoseStoredEntryCannotBeReadTakesACorrectionOfItsCount) {
+    SelectCell(3, 3); // N1 of a row at 51° N 5° E
+    const std::int64_t counter = CurrentCounter();
+    const auto store = [&](const char* original) {
+        SQLite::Statement update(
+            document::WorkDb(),
+            "UPDATE DOVAZOV SET ORIGINAL = ?, DATUM = 'WGS84' WHERE Counter = ?");
+        update.bind(1, original);
+        update.bind(2, counter);
+        update.exec();
+        document::Data1().refresh();
+        form_->RefreshGrid();
+        SelectCell(3, 3);
+    };
+    const struct {
+        const char* stored;
+        const char* written; // the entry as the editor shows it, in upper case
+    } unreadable[] = {
+        {"mgr 31 U FR166", "mgr 31 U FR166"}, // an odd number of digits
+        {"ifb Z9", "ifb Z9"},                 // no IFBL row Z
+        {"bng ZZ 1234", "bng ZZ 1234"},       // no British square ZZ
+        {"deg abc 4", "deg ABC 4"},           // no number
+        {"deg 95 4", "deg 95 4"},             // beyond the pole, beside a position of 51° N
+    };
+    for (const auto& [original, written] : unreadable) {
+        SCOPED_TRACE(original);
+        store(original);
+        const document::Record before = Stored(counter);
+        ScriptedPrompter prompter;
+        WithEditor([&](editor::EditForm& window) {
+            TypeOver(window.ChampCh1, QStringLiteral("42"));
+            QTest::mouseClick(window.ButOk, Qt::LeftButton);
+            EXPECT_FALSE(window.ButOk->isEnabled());
+        });
+        for (const platform::MessageRequest& message : prompter.messages()) {
+            ADD_FAILURE() << message.text.toStdString();
+        }
+        const document::Record after = Stored(counter);
+        EXPECT_EQ(after.N1, 42);
+        EXPECT_EQ(after.ORIGINAL, QString::fromLatin1(written));
+        EXPECT_EQ(after.DATUM, QStringLiteral("WGS84"));
+        EXPECT_EQ(after.LATITUDE, before.LATITUDE);
+        EXPECT_EQ(after.LONGITUDE, before.LONGITUDE);
+    }
+
+    // Edited, the entry is checked as typed, and nothing is written.
+    ScriptedPrompter prompter;
+    WithEditor([&](editor::EditForm& window) {
+        TypeOver(window.EditBox[1], QStringLiteral("96"));
+        TypeOver(window.ChampCh1, QStringLiteral("7"));
+        prompter.expect(AnswerWith(Answer::Ok));
+        QTest::mouseClick(window.ButOk, Qt::LeftButton);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_EQ(prompter.messages()[0].text, platform::ResText(531));
+        EXPECT_TRUE(window.EditBox[1]->hasFocus());
+    });
+    EXPECT_EQ(Stored(counter).N1, 42);
+    EXPECT_EQ(Stored(counter).ORIGINAL, QStringLiteral("deg 95 4"));
+}
+
+// The datum chooser and the gazetteer open whatever box 2 holds, also once its entry was refused,
+// so that the datum that made it invalid can be chosen back; the entry is converted after them.
+TEST_F(EditFormTest, TheDatumAndGazetteerButtonsOpenWhateverBox2Holds) {
+    const testing_support::HangGuard guard("the datum chooser and the gazetteer from the editor");
+    ScriptedPrompter prompter;
+    SelectCell(3, 1); // a row without coordinate text
+    std::vector<std::size_t> toldBefore;
+    WithEditor([&](editor::EditForm& window) {
+        ChooseSystem(window, 3); // MGRS
+        TypeOver(window.EditBox[0], QStringLiteral("31"));
+        TypeOver(window.EditBox[1], QStringLiteral("u"));
+        TypeOver(window.EditBox[2], QStringLiteral("fr1664"));
+        // On the Clarke 1866 ellipsoid of NAS-C the reference is refused.
+        ChooseDatumOnceShown(prompter, "NAS-C", toldBefore);
+        prompter.expect(AnswerWith(Answer::Ok));
+        QTest::mouseClick(window.cmdChangeDatum, Qt::LeftButton);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_EQ(window.lblDatum->text(), QStringLiteral("NAS-C"));
+        // The editor is active again, the focus back in box 2.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+        EXPECT_TRUE(window.EditBox[2]->hasFocus());
+
+        // The chooser opens again with nothing said first; WGS84 converts the entry.
+        ChooseDatumOnceShown(prompter, "WGS84", toldBefore);
+        QTest::mouseClick(window.cmdChangeDatum, Qt::LeftButton);
+        EXPECT_EQ(toldBefore, (std::vector<std::size_t>{0, 1}));
+        EXPECT_EQ(prompter.messages().size(), 1U);
+        EXPECT_EQ(window.lblDatum->text(), QStringLiteral("WGS84"));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+        int zone = 0, precision = 0;
+        bool north = false;
+        double x = 0, y = 0;
+        GeographicLib::MGRS::Reverse("31UFR1664", zone, north, x, y, precision, false);
+        const editor_test::LatLon expected = editor_test::ReferenceShift(
+            editor_test::ReferenceInverse("EPSG:4326", "EPSG:32631", x, y),
+            geodesy::DatumIndex("WGS84"), geodesy::Datums().DestIndex);
+        // Within the 1 km square the four digits name.
+        EXPECT_LT(testref::GroundMetres(window.ChampLatitude->text().toDouble() - expected.lat,
+                                        window.ChampLongitude->text().toDouble() - expected.lon,
+                                        expected.lat),
+                  1500.0);
+
+        // An odd number of digits: the gazetteer opens first, the entry is refused after it.
+        TypeOver(window.EditBox[2], QStringLiteral("fr166"));
+        std::size_t toldAtSearch = 0;
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget* search = QApplication::activeModalWidget();
+            if (search == nullptr || search == &window) {
+                ADD_FAILURE() << "the gazetteer did not open";
+                return;
+            }
+            opened = search->objectName();
+            toldAtSearch = prompter.messages().size();
+            QTest::keyClick(search, Qt::Key_Escape);
+        });
+        prompter.expect(AnswerWith(Answer::Ok));
+        QTest::mouseClick(window.cmdSearch, Qt::LeftButton);
+        EXPECT_EQ(opened, QStringLiteral("frmGeoQuery"));
+        EXPECT_EQ(toldAtSearch, 1U);
+        ASSERT_EQ(prompter.messages().size(), 2U);
+        EXPECT_EQ(prompter.messages()[1].text, platform::ResText(533));
+        EXPECT_EQ(window.focusWidget(), window.EditBox[2]);
+    });
+}
+
 TEST_F(EditFormTest, TheOpeningFocusIsGivenOnceAndNotTakenBackByARepaint) {
     ScriptedPrompter prompter;
     SelectCell(1, 3); // N1
@@ -968,6 +1173,13 @@ TEST_F(EditFormTest, TheEditorsMessagesFollowTheProgramsLanguage) {
         {"a count too long", 0, -1,
          [&](editor::EditForm& w) { Paste(w.ChampCh1, QStringLiteral("123456")); },
          "123456\r6 caractères : ce champ en prend au plus 5. Le champ garde son texte."},
+        {"a free field holding the separator", 0, -1,
+         [&](editor::EditForm& w) {
+             TypeInFreeField(w, 0, QStringLiteral("a/b"));
+             QTest::keyClick(w.txtEdit, Qt::Key_Return);
+             QTest::mouseClick(w.ButOk, Qt::LeftButton);
+         },
+         "Habitat : \"/\" sépare les champs libres et ne peut pas faire partie d'une valeur."},
     };
     for (const Telling& c : cases) {
         SCOPED_TRACE(c.name);

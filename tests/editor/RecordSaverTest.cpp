@@ -193,9 +193,37 @@ TEST_F(RecordSaverTest, AFreeFieldValueHoldingTheSeparatorIsRefusedByName) {
     state().markChanged();
     prompter_.expect(AnswerWith(Answer::Ok));
     EXPECT_EQ(Save(), editor::kSaveRefused);
-    EXPECT_TRUE(prompter_.messages().back().text.startsWith(QStringLiteral("Altitude: \"/\"")));
+    // Named, in the program's language.
+    EXPECT_TRUE(prompter_.messages().back().text.startsWith(QStringLiteral("Altitude : \"/\" ")));
     EXPECT_EQ(Stored(counter_).COMMENT, QStringLiteral("old"));
     EXPECT_TRUE(state().changed);
+}
+
+// A stored entry the editor cannot read is written back while the user leaves it alone; once its
+// datum is chosen it is the user's entry, and checked as typed.
+TEST_F(RecordSaverTest, AnUnreadableStoredEntryIsCheckedOnceItsDatumIsChosen) {
+    editor_test::Row row{QStringLiteral("deg 95 4"), QStringLiteral("EUR-M")};
+    row.latitude = 50.5F;
+    row.longitude = 4.5F;
+    const std::int64_t counter = Add(row);
+    OpenOn(counter);
+    Type(Control::ChampCh1, QStringLiteral("7"));
+    ASSERT_EQ(Save(), 0);
+    EXPECT_EQ(Stored(counter).N1, 7);
+
+    host_.chosenCode = QStringLiteral("NTF  ");
+    prompter_.expect(AnswerWith(Answer::Ok)); // the conversion with the new datum
+    editor::cmdChangeDatum_Click(state(), host_);
+    Type(Control::ChampCh1, QStringLiteral("8"));
+    state().focusRequest = Control::None; // the window gave box 1 the focus
+    prompter_.expect(AnswerWith(Answer::Ok));
+    EXPECT_EQ(Save(), editor::kSaveRefused);
+    ASSERT_EQ(prompter_.messages().size(), 2U);
+    for (const platform::MessageRequest& message : prompter_.messages()) {
+        EXPECT_EQ(message.text, platform::ResText(531));
+    }
+    EXPECT_EQ(Stored(counter).N1, 7);
+    EXPECT_EQ(Stored(counter).DATUM, QStringLiteral("EUR-M"));
 }
 
 TEST_F(RecordSaverTest, DatumAndOriginalAreRebuiltOnlyWhenTheLastBoxHoldsAValue) {
