@@ -34,9 +34,10 @@ void CreateWorkTableIn(SQLite::Database& db) {
 } // namespace
 
 WorkDatabase::WorkDatabase(const QString& parent)
-    : folder_(QDir(parent).filePath(QStringLiteral("dovazov-XXXXXX"))),
-      path_(DatabasePathIn(folder_, parent)), db_(QDir::toNativeSeparators(path_).toStdString(),
-                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
+    : folder_(QDir(parent).filePath(QLatin1String(kWorkFolderPrefix) + QStringLiteral("XXXXXX"))),
+      path_(DatabasePathIn(folder_, parent)), lock_(folder_.path()),
+      db_(QDir::toNativeSeparators(path_).toStdString(),
+          SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
     // The file is scratch space made anew at every start: durability buys nothing here.
     // The rollback journal stays on disk (the default) so that memory stays flat when a
     // transaction rewrites a large table.
@@ -81,6 +82,8 @@ void CreateWorkDatabase(const QString& parent, const QString& workingDir) {
     state.WorkDb.reset();
     state.WorkDbPath.clear();
     state.WorkingDir = workingDir;
+    // A crashed or killed run leaves its folder, tens of megabytes, until a start sweeps it.
+    RemoveAbandonedWorkFolders(parent);
     state.WorkDb = std::make_unique<WorkDatabase>(parent);
     state.WorkDbPath = state.WorkDb->path();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/RunFolderLock.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -10,7 +12,8 @@ namespace document {
 // The working database "dovazov_tmp.mdb" of one run with the table DOVAZOV, in a folder of its
 // own: made exclusively under a random name with access for its owner only (0700), so that no
 // other user can read the records, plant a file in its place or share it, and two copies of the
-// program never meet. The database is closed and the folder removed when the object ends.
+// program never meet. The run holds the folder's lock (RunFolderLock) for the object's life. The
+// database is closed and the folder removed when the object ends.
 class WorkDatabase {
 public:
     // Makes the folder inside `parent` and the database with its table in it. Error 75, naming
@@ -26,6 +29,7 @@ public:
 private:
     QTemporaryDir folder_; // declared first: removed only after the database is closed
     QString path_;
+    RunFolderLock lock_;
     SQLite::Database db_;
 };
 
@@ -48,8 +52,9 @@ QString WorkFolder();
 QString WorkDbPathFor(const QString& folder);
 
 // Replaces the working database by a new, empty one in a private folder made inside `parent`;
-// the previous one is closed and its folder removed. WorkingDir becomes `workingDir`, by default
-// `parent`.
+// the previous one is closed and its folder removed, and so are the folders in `parent` of runs
+// that ended without removing theirs (RemoveAbandonedWorkFolders). WorkingDir becomes `workingDir`,
+// by default `parent`.
 void CreateWorkDatabase(const QString& parent);
 void CreateWorkDatabase(const QString& parent, const QString& workingDir);
 // Creates the table DOVAZOV and its index "PERIOD" in the working database.
