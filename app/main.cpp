@@ -27,7 +27,7 @@ int Run() {
     if (outcome == app::StartOutcome::AlreadyRunning) {
         return 0;
     }
-    if (outcome == app::StartOutcome::LoadFailed) {
+    if (outcome == app::StartOutcome::LoadFailed || outcome == app::StartOutcome::LockFailed) {
         return 1;
     }
     return QApplication::exec();
