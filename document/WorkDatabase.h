@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/AppError.h"
 #include "document/RunFolderLock.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace document {
 
@@ -62,6 +65,24 @@ void CreateWorkTable();
 // The two statements CreateWorkTable runs, without the closing semicolon.
 extern const char* const kCreateWorkTableSql;
 extern const char* const kCreatePeriodIndexSql;
+
+// A failure of the working database that comes from the disk under the working folder (the
+// engine's "database or disk is full" or an input/output error) as error 61 or 57 naming the
+// folder and saying what is wrong with it, so that neither the user's file nor the command is
+// blamed; nothing for any other failure. Every step that writes into the working table (the
+// reader, the imports, the batch commands) tells its failures through this.
+std::optional<common::AppError> WorkFolderFault(const std::exception& error);
+// Runs `write`, a step that writes into the working table, with its failures told as above.
+template <typename Write> void WriteIntoWorkTable(Write&& write) {
+    try {
+        write();
+    } catch (const SQLite::Exception& error) {
+        if (auto fault = WorkFolderFault(error)) {
+            throw *std::move(fault);
+        }
+        throw;
+    }
+}
 
 // Closes the working database and removes its folder (tests; the program keeps it until it ends,
 // when the same happens).
