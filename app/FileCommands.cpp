@@ -225,7 +225,7 @@ bool QuitProgram(FileHost& host) {
     }
     try {
         SauveParametres(host.windowSettings());
-        platform::FlushSettings();
+        platform::FlushSettingsAtEnd();
     } catch (const std::exception& error) {
         // The settings are lost for this run; the program still ends.
         qWarning("Settings not written: %s", error.what());

@@ -77,8 +77,9 @@ void NewFile(FileHost& host);
 void OpenRecentFile(FileHost& host, int entry);
 // File > Quit: the save question; when it says stop returns false and the program keeps running
 // with the document. Otherwise puts the settings in the store, writes the store's changed files
-// once (platform::FlushSettings) and returns true: the caller ends the program. A failure while
-// writing the settings never keeps the program from ending.
+// once (platform::FlushSettingsAtEnd, which names a file that cannot be written) and returns
+// true: the caller ends the program. A failure while writing the settings never keeps the program
+// from ending.
 bool QuitProgram(FileHost& host);
 
 // Puts `fileName` at the head of the recent files: an entry equal to it without regard to case

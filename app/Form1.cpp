@@ -485,7 +485,12 @@ void Form1::Guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        platform::ShowErrorOf(error);
+        // A batch command that fills the working folder's disk is not the command's fault.
+        if (const auto fault = document::WorkFolderFault(error)) {
+            platform::ShowErrorOf(*fault);
+        } else {
+            platform::ShowErrorOf(error);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QVBoxLayout>
 
 namespace app {
@@ -43,6 +45,20 @@ QPixmap GlobePicture() {
         painter.drawEllipse(point, 4, 4);
     }
     return picture;
+}
+
+// Why the lock file `lockPath` could not be made, naming its folder: the start cannot go on.
+QString LockFolderText(const QString& lockPath, QLockFile::LockError error) {
+    const QString folder = QFileInfo(lockPath).absolutePath();
+    const QStorageInfo storage(folder);
+    const QString what = error == QLockFile::PermissionError
+                             ? QStringLiteral("cannot be written to")
+                         : storage.isValid() && storage.bytesAvailable() <= 0
+                             ? QStringLiteral("is full")
+                             : QStringLiteral("is full or cannot be written to");
+    return QStringLiteral("DOVazov cannot start: the folder \"%1\" %2, so the lock file \"%3\" "
+                          "that keeps a second copy from starting cannot be made.")
+        .arg(QDir::toNativeSeparators(folder), what, QDir::toNativeSeparators(lockPath));
 }
 
 // The screen's text: carriage returns break lines on screen too.
@@ -172,6 +188,11 @@ void Start::mousePressEvent(QMouseEvent* event) {
 StartOutcome StartProgram(Program& program, const QString& commandLine, const QString& lockPath) {
     program.lock = std::make_unique<SingleInstanceLock>(lockPath);
     if (!program.lock->acquire()) {
+        if (program.lock->error() != QLockFile::LockFailedError) {
+            platform::MsgBox(LockFolderText(lockPath, program.lock->error()), platform::Buttons::Ok,
+                             platform::Icon::Critical);
+            return StartOutcome::LockFailed;
+        }
         platform::MsgBox(QStringLiteral("ZEB is already running!"), platform::Buttons::Ok,
                          platform::Icon::Critical);
         return StartOutcome::AlreadyRunning;

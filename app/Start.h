@@ -40,8 +40,10 @@ QString DocumentPathOf(const QString& commandLine);
 class SingleInstanceLock {
 public:
     explicit SingleInstanceLock(const QString& path);
-    // True when this copy now holds the lock; false when another running copy does.
+    // True when this copy now holds the lock; false when another running copy does or the lock
+    // file cannot be made (error() tells which).
     bool acquire();
+    QLockFile::LockError error() const { return lock_.error(); }
 
 private:
     QLockFile lock_;
@@ -80,6 +82,7 @@ protected:
 enum class StartOutcome {
     Running,        // the main window is up: run the event loop
     AlreadyRunning, // another copy runs: this one told the user and ends
+    LockFailed,     // the lock file cannot be made (its folder is full or not writable): told
     LoadFailed,     // the load step failed (reported) or the user gave up: the program ends
 };
 
@@ -89,8 +92,9 @@ struct Program {
     std::unique_ptr<Form1> form;
 };
 
-// The start: refuses a second copy with "ZEB is already running!", shows the start screen, then
-// loads the main window with `commandLine`.
+// The start: refuses a second copy with "ZEB is already running!", and a start whose lock file
+// cannot be made with a message naming its folder and what is wrong with it; then shows the start
+// screen and loads the main window with `commandLine`.
 StartOutcome StartProgram(Program& program, const QString& commandLine, const QString& lockPath);
 
 } // namespace app

@@ -11,10 +11,10 @@
 namespace {
 
 // Settings changed during the run and not yet written (the quit command writes its own) reach
-// the store however the run ends normally; a file that cannot be written is only reported.
+// the store however the run ends normally; a file that cannot be written is told, naming it.
 void WriteRemainingSettings() {
     try {
-        platform::FlushSettings();
+        platform::FlushSettingsAtEnd();
     } catch (const std::exception& error) {
         qWarning("Settings not written: %s", error.what());
     }
@@ -27,7 +27,7 @@ int Run() {
     if (outcome == app::StartOutcome::AlreadyRunning) {
         return 0;
     }
-    if (outcome == app::StartOutcome::LoadFailed) {
+    if (outcome == app::StartOutcome::LoadFailed || outcome == app::StartOutcome::LockFailed) {
         return 1;
     }
     return QApplication::exec();

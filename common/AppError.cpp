@@ -21,6 +21,10 @@ std::string_view Template(int number) {
         return "Out of string space";
     case kFileNotFound:
         return "File not found";
+    case kDeviceIo:
+        return "Device I/O error";
+    case kDiskFull:
+        return "Disk full";
     case kInputPastEnd:
         return "Input past end of file";
     case kPathFileAccess:

@@ -16,6 +16,8 @@ enum ErrorNumber : int {
     kTypeMismatch = 13,
     kOutOfStringSpace = 14,
     kFileNotFound = 53,
+    kDeviceIo = 57,
+    kDiskFull = 61,
     kInputPastEnd = 62,
     kPathFileAccess = 75,
     kPathNotFound = 76,

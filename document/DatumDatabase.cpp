@@ -299,6 +299,29 @@ QString AskForDatumDatabase() {
     return path;
 }
 
+// The message for a datum database path that names no file: string 800 when there is nothing
+// there; the path and what it is otherwise, since "cannot be found" would send the user looking
+// for a file that is there under that name.
+QString NoDatumFileText(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return platform::ResText(800);
+    }
+    static constexpr platform::LangueTexts kFolder{
+        "La base de données des datums \"%1\" est un répertoire, pas un fichier.",
+        "The datum database \"%1\" is a folder, not a file.",
+        "Die Datumsdatenbank \"%1\" ist ein Ordner, keine Datei.",
+        "Il database dei datum \"%1\" è una cartella, non un file.",
+        "De datumdatabase \"%1\" is een map, geen bestand."};
+    static constexpr platform::LangueTexts kOther{
+        "La base de données des datums \"%1\" n'est pas un fichier ordinaire.",
+        "The datum database \"%1\" is not an ordinary file.",
+        "Die Datumsdatenbank \"%1\" ist keine gewöhnliche Datei.",
+        "Il database dei datum \"%1\" non è un file ordinario.",
+        "De datumdatabase \"%1\" is geen gewoon bestand."};
+    return platform::InLangue(info.isDir() ? kFolder : kOther).arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace
 
 DatumLoad LoadDatums(const QString& programFolder) {
@@ -306,7 +329,7 @@ DatumLoad LoadDatums(const QString& programFolder) {
         platform::GetSetting(QStringLiteral("ZEB"), QStringLiteral("Datum"), QStringLiteral("DB"),
                              DefaultDatumDatabasePath(programFolder));
     if (!QFileInfo(path).isFile()) {
-        platform::MsgBox(platform::ResText(800), platform::Buttons::Ok, platform::Icon::Critical);
+        platform::MsgBox(NoDatumFileText(path), platform::Buttons::Ok, platform::Icon::Critical);
         path = AskForDatumDatabase();
     }
     // A database from which not one datum could be read is handled like a missing one: the

@@ -16,6 +16,7 @@
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorPlace.h"
 #include "platform/Feedback.h"
+#include "platform/FileCharacters.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace document {
@@ -222,6 +224,23 @@ FreeFieldModel FieldsForRecords(const Header& header, int mode) {
     return FreeFieldModel{}; // an open without definitions has no free fields
 }
 
+// The fields of the work table in the order of the insert's parameters (from 1).
+constexpr std::array<const char*, 10> kRecordFields{
+    "PERIOD", "LATITUDE", "LONGITUDE", "N1", "N2", "SEX", "DATUM", "ORIGINAL", "DATE", "COMMENT"};
+
+// The field of the work table that the engine's refusal names ("CHECK constraint failed:
+// length(DATUM) BETWEEN 1 AND 5") as its parameter number, or 0.
+std::size_t FieldNumberOfEngineText(const std::string& text) {
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i) {
+        const std::string field = kRecordFields[i];
+        if (text.find("(" + field + ")") != std::string::npos ||
+            text.find("DOVAZOV." + field) != std::string::npos) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
 // Appends the record lines through one prepared statement. Returns true when a short record
 // line was met.
 class RecordAppender {
@@ -265,6 +284,7 @@ public:
         field_ = "N2";
         insert_.bind(5, common::ToInt32(deg::ColumnNumber(c.n2, false)));
         field_ = nullptr; // the text fields are checked by the table, which names its field
+        holdsNul_.fill(false);
         std::optional<QByteArrayView> comment;
         if (line.size() <= deg::kShortLineLength) {
             shortLines_ = true;
@@ -274,6 +294,7 @@ public:
             AppendText(original_, c.latitude);
             original_ += ' ';
             AppendText(original_, c.longitude);
+            holdsNul_[8] = c.latitude.contains('\0') || c.longitude.contains('\0');
             insert_.bindNoCopy(8, original_);
             insert_.bind(9, "");
         } else {
@@ -293,7 +314,17 @@ public:
             comment = c.comment;
         }
         BindComment(comment.value_or(QByteArrayView()));
-        insert_.exec();
+        try {
+            insert_.exec();
+        } catch (const SQLite::Exception& error) {
+            // A zero byte ends the text for the engine, whose refusal would then blame its size.
+            const std::size_t number = FieldNumberOfEngineText(error.what());
+            if (number == 0 || !holdsNul_[number]) {
+                throw;
+            }
+            field_ = kRecordFields[number - 1];
+            throw common::AppError(0, platform::NulCharacterMessage().toStdString());
+        }
         return true;
     }
 
@@ -331,6 +362,7 @@ private:
             insert_.bind(index);
             return;
         }
+        holdsNul_[static_cast<std::size_t>(index)] = bytes.contains('\0');
         buffer.clear();
         AppendText(buffer, bytes);
         insert_.bindNoCopy(index, buffer);
@@ -361,6 +393,7 @@ private:
             }
         }
         AppendText(comment_, bytes);
+        holdsNul_[10] = bytes.contains('\0');
         insert_.bindNoCopy(10, comment_);
     }
 
@@ -372,6 +405,7 @@ private:
     std::string sex_, datum_, original_, date_, comment_;
     bool shortLines_ = false;
     const char* field_ = nullptr;
+    std::array<bool, kRecordFields.size() + 1> holdsNul_{}; // by parameter number
 };
 
 // The progress of the read: the share of the file read, shown at each new multiple of 10.
@@ -409,17 +443,10 @@ std::int16_t DestIndexOf(const QString& code) {
     return index != 0 ? index : geodesy::DatumIndex("EUR-M");
 }
 
-// The field of the work table that the engine's refusal names ("CHECK constraint failed:
-// length(DATUM) BETWEEN 1 AND 5"), or none.
+// The field of the work table that the engine's refusal names, or none.
 QString FieldOfEngineText(const std::string& text) {
-    for (const char* field : {"PERIOD", "LATITUDE", "LONGITUDE", "N1", "N2", "SEX", "DATUM",
-                              "ORIGINAL", "DATE", "COMMENT"}) {
-        if (text.find(std::string("(") + field + ")") != std::string::npos ||
-            text.find(std::string("DOVAZOV.") + field) != std::string::npos) {
-            return QString::fromLatin1(field);
-        }
-    }
-    return {};
+    const std::size_t number = FieldNumberOfEngineText(text);
+    return number != 0 ? QString::fromLatin1(kRecordFields[number - 1]) : QString();
 }
 
 ReadOutcome ReadRecords(Lines& lines, LineSource& source, const QString& fileName, int mode,
@@ -450,6 +477,9 @@ ReadOutcome ReadAll(LineSource& source, const QString& fileName, int mode,
             platform::WithDetail(QString::fromStdString(error.description()), place())
                 .toStdString());
     } catch (const SQLite::Exception& error) {
+        if (auto fault = WorkFolderFault(error)) {
+            throw *std::move(fault); // the working folder's fault, not the file's: no line
+        }
         const std::string text = error.what();
         throw common::AppError(
             common::kDatabaseError,

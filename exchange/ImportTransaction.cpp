@@ -84,7 +84,7 @@ void ImportTransaction::writeBlock() {
             rows_[i].longitude = block_.newLon[i];
         }
     }
-    writer_->write(rows_);
+    document::WriteIntoWorkTable([this] { writer_->write(rows_); });
 }
 
 void ImportTransaction::showProgress() {
@@ -107,8 +107,10 @@ void ImportTransaction::commit() {
     if (failure_) {
         std::rethrow_exception(failure_);
     }
-    writer_->finish();
-    transaction_->commit();
+    document::WriteIntoWorkTable([this] {
+        writer_->finish();
+        transaction_->commit();
+    });
     if (added_ > 0) {
         platform::SetProgress(100);
         platform::ShowProgress(false);

@@ -134,6 +134,23 @@ QString NotHeldMessage(const QStringList& characters) {
     return InLangue(kRefused).arg(named.join(QStringLiteral(", ")));
 }
 
+QString NulCharacterMessage() {
+    static constexpr LangueTexts kNul{
+        "Ce champ contient un caractère nul (U+0000, un octet zéro) que le programme ne peut pas "
+        "garder : le fichier est peut-être endommagé. Enlevez ce caractère avec un éditeur de "
+        "texte.",
+        "This field holds a NUL character (U+0000, a zero byte), which the program cannot keep: "
+        "the file may be damaged. Remove the character with a text editor.",
+        "Dieses Feld enthält ein NUL-Zeichen (U+0000, ein Null-Byte), das das Programm nicht "
+        "behalten kann: die Datei ist vielleicht beschädigt. Entfernen Sie das Zeichen mit einem "
+        "Texteditor.",
+        "Questo campo contiene un carattere NUL (U+0000, un byte zero) che il programma non può "
+        "conservare: il file è forse danneggiato. Togliete il carattere con un editor di testo.",
+        "Dit veld bevat een NUL-teken (U+0000, een nulbyte) dat het programma niet kan bewaren: "
+        "het bestand is misschien beschadigd. Verwijder het teken met een teksteditor."};
+    return InLangue(kNul);
+}
+
 bool RefusedForFile(QStringView text) {
     const QStringList characters = CharactersNotHeld(text);
     if (characters.isEmpty()) {

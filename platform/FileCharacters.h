@@ -24,6 +24,10 @@ QString WithFileLetters(QStringView text);
 // language.
 QString NotHeldMessage(const QStringList& characters);
 
+// The message for a text of a file that holds a zero byte (NUL), which no text of a document can
+// keep: the engine and every export end a text there.
+QString NulCharacterMessage();
+
 // For a text typed into a box that only gives it back whole (an input box): true, after the
 // message, when it holds a character the file cannot.
 bool RefusedForFile(QStringView text);

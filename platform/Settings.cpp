@@ -2,6 +2,8 @@
 
 #include "platform/FileReplacement.h"
 #include "platform/IniCodec.h"
+#include "platform/Prompter.h"
+#include "platform/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +145,12 @@ void FlushSettings() {
             if (!QDir().mkpath(folder)) {
                 throw FileWriteError(QStringLiteral("Cannot create the settings folder"), folder);
             }
-            ReplaceFile(path, WriteIni(file.document));
+            try {
+                ReplaceFile(path, WriteIni(file.document));
+            } catch (const FileWriteError& failure) {
+                // The settings file is the one to name, not a temporary file beside it.
+                throw FileWriteError(failure.reason(), path, failure.code());
+            }
             file.changed = false;
         } catch (const FileWriteError& failure) {
             if (!firstFailure) {
@@ -153,6 +160,35 @@ void FlushSettings() {
     }
     if (firstFailure) {
         throw *firstFailure;
+    }
+}
+
+void FlushSettingsAtEnd() {
+    try {
+        FlushSettings();
+    } catch (const FileWriteError& failure) {
+        static constexpr LangueTexts kNotWritten{
+            "Les paramètres n'ont pas pu être enregistrés dans \"%1\" : %2. Les changements de "
+            "cette session sont perdus.",
+            "The settings could not be saved in \"%1\": %2. The changes made to them in this run "
+            "are lost.",
+            "Die Einstellungen konnten nicht in \"%1\" gespeichert werden: %2. Die Änderungen "
+            "dieser Sitzung gehen verloren.",
+            "Le impostazioni non hanno potuto essere salvate in \"%1\": %2. Le modifiche di "
+            "questa sessione sono perse.",
+            "De instellingen konden niet worden opgeslagen in \"%1\": %2. De wijzigingen van "
+            "deze sessie gaan verloren."};
+        // Told once: what could not be written is given up, not tried and told again.
+        {
+            Store& store = TheStore();
+            const std::lock_guard lock(store.mutex);
+            for (auto& held : store.files) {
+                held.second.changed = false;
+            }
+        }
+        MsgBox(
+            InLangue(kNotWritten).arg(QDir::toNativeSeparators(failure.path()), failure.reason()),
+            Buttons::Ok, Icon::Exclamation);
     }
 }
 

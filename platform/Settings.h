@@ -26,6 +26,9 @@ void DeleteSetting(const QString& application, const QString& section, const QSt
 // Throws FileWriteError for the first file that could not be written, after trying the others;
 // the files not written stay pending.
 void FlushSettings();
+// FlushSettings at the end of the program: a file that cannot be written is told to the user,
+// naming it and why, and its changes are given up (told once); the program ends all the same.
+void FlushSettingsAtEnd();
 
 // The folder of the INI files: the user's configuration folder unless a test set another.
 QString SettingsFolder();

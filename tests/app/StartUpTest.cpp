@@ -1,4 +1,6 @@
+#include "../support/FaultInjection.h"
 #include "../support/ScopedEnv.h"
+#include "../support/SmallTmpfs.h"
 #include "MainWindowFixture.h"
 #include "app/MainSettings.h"
 #include "app/RecordTableModel.h"
@@ -198,6 +200,49 @@ TEST_F(StartUpTest, SecondCopyIsRefusedAndTheFirstKeepsItsLock) {
     EXPECT_EQ(second.form, nullptr);
     // No working database was made by the refused copy.
     EXPECT_TRUE(QDir(path("work")).isEmpty());
+}
+
+// A lock file that cannot be made is no second copy: the message names the folder and says what
+// is wrong with it, and the start ends.
+TEST_F(StartUpTest, ALockFolderThatIsFullOrNotWritableIsNamedNotTakenForASecondCopy) {
+    // What the start told, or why it went otherwise.
+    const auto startWith = [](const QString& lockPath) -> std::string {
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(platform::Answer::Ok));
+        app::Program program;
+        if (app::StartProgram(program, {}, lockPath) != app::StartOutcome::LockFailed) {
+            return "the start did not end for want of its lock";
+        }
+        if (prompter.messages().size() != 1 || program.form != nullptr) {
+            return "not one message, or a main window";
+        }
+        return prompter.messages()[0].text.toStdString();
+    };
+
+    // Not writable: a folder the user may only read.
+    QTemporaryDir top;
+    ASSERT_TRUE(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+    const QString readOnly = QDir(top.path()).filePath("runtime");
+    ASSERT_TRUE(QDir().mkdir(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner |
+                                                    QFile::ReadOther | QFile::ExeOther));
+    const QString told = QString::fromStdString(testing_support::AsUnprivileged(
+        [&] { return startWith(QDir(readOnly).filePath("dovazov.lock")); }));
+    EXPECT_TRUE(told.contains('"' + readOnly + "\" cannot be written to")) << told.toStdString();
+    EXPECT_FALSE(told.contains("already running")) << told.toStdString();
+
+    // Full: a small file system filled to its last byte.
+    testing_support::SmallTmpfs full(64 * 1024);
+    if (!full.mounted()) {
+        GTEST_SKIP() << "no file system can be mounted here to fill";
+    }
+    ASSERT_TRUE(full.fill());
+    const QString text =
+        QString::fromStdString(startWith(QDir(full.path()).filePath("dovazov.lock")));
+    EXPECT_TRUE(text.contains('"' + full.path() + "\" is full")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir(full.path()).filePath("dovazov.lock"))) << text.toStdString();
 }
 
 TEST_F(StartUpTest, StartProgramLoadsTheMainWindowAndClosesTheStartScreen) {

@@ -171,6 +171,33 @@ TEST_F(DatumDatabaseTest, MissingFileAskedForThenRemembered) {
     EXPECT_EQ(DatumIndex("EUR-M"), 1);
 }
 
+TEST_F(DatumDatabaseTest, APathThatIsAFolderIsNamedAndSaidToBeAFolder) {
+    const QString real = makeDatabase({"'EUR-M', 'E', 'x', 0, 0, 0, 0, 0, 4, 1"}, kEllipsoids);
+    const QString folder = dir_.filePath("datums");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const struct {
+        int langue;
+        QString text;
+    } cases[] = {
+        {platform::kEnglish, "The datum database \"" + folder + "\" is a folder, not a file."},
+        {platform::kFrench,
+         "La base de données des datums \"" + folder + "\" est un répertoire, pas un fichier."},
+    };
+    for (const auto& c : cases) {
+        geodesy::ResetDatumState();
+        platform::SetLangue(c.langue);
+        useDatabase(folder);
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(platform::Answer::Ok));
+        prompter.expect(ChooseFile(real));
+        EXPECT_EQ(document::LoadDatums(dir_.path()), document::DatumLoad::Loaded);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_EQ(prompter.messages()[0].text, c.text);
+        EXPECT_EQ(prompter.messages()[0].icon, platform::Icon::Critical);
+        EXPECT_EQ(platform::GetSetting("ZEB", "Datum", "DB"), real);
+    }
+}
+
 TEST_F(DatumDatabaseTest, MissingFileAndCancelEndsTheProgram) {
     platform::SetLangue(platform::kFrench);
     ScriptedPrompter prompter;
@@ -332,6 +359,10 @@ TEST_F(DatumDatabaseTest, UnreadableFilesAreReportedOnceAndAnotherIsAskedFor) {
         {"zero-filled", QByteArray(64 * 1024, '\0'), "neither an Access nor an SQLite database"},
         {"random bytes", noise, "neither an Access nor an SQLite database"},
         {"a cut Access file", access.left(3 * 4096), "Cannot read the database"},
+        // Its first pages whole, so that the engine finds a list of tables, but an empty one.
+        {"a scrambled Access file",
+         access.left(8 * 4096) + NoiseBytes(access.size() - 8 * 4096, 25),
+         "is damaged or unreadable"},
         {"an Access file without the datum tables", NpmFileBytes("mdb/test/fruit.mdb"),
          "cannot find the input table or query 'Datum'"},
     };

@@ -497,7 +497,17 @@ TEST_F(DistributionReaderTest, AFailureNamesTheLineAndTheField) {
         {"binary bytes where the datum stands",
          "1K+50.00000   4.00000    1    0" + QByteArray(11, ' ') + QByteArray(5, '\0') +
              "deg 50 4\r\n",
-         platform::kEnglish, ""},
+         platform::kEnglish,
+         "This field holds a NUL character (U+0000, a zero byte), which the program cannot "
+         "keep: the file may be damaged. Remove the character with a text editor.\r\rLine 9, "
+         "field DATUM"},
+        {"a zero byte opening the coordinate text",
+         "1K+50.00000   4.00000    1    0" + QByteArray(11, ' ') + "EUR-M" + QByteArray(1, '\0') +
+             "deg 50 4\r\n",
+         platform::kFrench,
+         "Ce champ contient un caractère nul (U+0000, un octet zéro) que le programme ne peut pas "
+         "garder : le fichier est peut-être endommagé. Enlevez ce caractère avec un éditeur de "
+         "texte.\r\rLigne 9, champ ORIGINAL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

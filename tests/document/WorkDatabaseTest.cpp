@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +30,72 @@ FolderMode ModeOf(const QString& path) {
     return {S_ISDIR(info.st_mode), info.st_uid == geteuid(),
             static_cast<unsigned>(info.st_mode & 0777)};
 }
+
+// Another run of the program in a child process: it makes its working database in `parent`, says
+// where, and goes on until the test kills it or lets it end.
+class ChildRun {
+public:
+    explicit ChildRun(const QString& parent) {
+        int toTest[2];
+        int toChild[2];
+        if (::pipe(toTest) != 0 || ::pipe(toChild) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toTest[0]);
+            ::close(toChild[1]);
+            try {
+                const document::WorkDatabase work(parent);
+                const QByteArray folder = QFile::encodeName(work.folder());
+                if (::write(toTest[1], folder.constData(), folder.size()) == folder.size()) {
+                    ::close(toTest[1]);
+                    char end = 0;
+                    [[maybe_unused]] const ssize_t got = ::read(toChild[0], &end, 1);
+                }
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        ::close(toTest[1]);
+        ::close(toChild[0]);
+        release_ = toChild[1];
+        QByteArray folder;
+        char chunk[256];
+        for (ssize_t got; (got = ::read(toTest[0], chunk, sizeof chunk)) > 0;) {
+            folder.append(chunk, got);
+        }
+        ::close(toTest[0]);
+        folder_ = QFile::decodeName(folder);
+    }
+    ~ChildRun() {
+        ::close(release_);
+        wait();
+    }
+    ChildRun(const ChildRun&) = delete;
+    ChildRun& operator=(const ChildRun&) = delete;
+
+    // The run's private folder; empty when it could not make one.
+    const QString& folder() const { return folder_; }
+    // Ends the run at once, as a crash or a kill does: nothing of it runs after.
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+
+private:
+    void wait() {
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int release_ = -1;
+    QString folder_;
+};
 
 int Rows(SQLite::Database& db) {
     return db.execAndGet("SELECT COUNT(*) FROM DOVAZOV").getInt();
@@ -104,6 +172,33 @@ TEST_F(WorkDatabaseTest, AFolderThatCannotBeMadeIsErrorNamingIt) {
             << error.description();
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(WorkDatabaseTest, AStartRemovesTheFoldersOfKilledRunsAndNeverThoseOfLiveOnes) {
+    ChildRun killed(parent());
+    ChildRun live(parent());
+    ASSERT_FALSE(killed.folder().isEmpty());
+    ASSERT_FALSE(live.folder().isEmpty());
+    killed.kill();
+    ASSERT_TRUE(QFileInfo::exists(document::WorkDbPathFor(killed.folder())));
+    // A folder without a lock may be a run that is only starting.
+    const QString unlocked = QDir(parent()).filePath("dovazov-starting");
+    ASSERT_TRUE(QDir().mkdir(unlocked));
+
+    document::CreateWorkDatabase(parent());
+
+    // What is left: the live run's folder, the unlocked one and this run's new one. (The new one
+    // may take the killed run's name once that is free: a forked child draws the same random
+    // names as its parent.)
+    const QStringList left = parentEntries();
+    EXPECT_EQ(left.size(), 3) << left.join(", ").toStdString();
+    EXPECT_TRUE(left.contains(QFileInfo(document::WorkFolder()).fileName()));
+    EXPECT_TRUE(QFileInfo::exists(document::WorkDbPathFor(live.folder())));
+    EXPECT_TRUE(QFileInfo::exists(unlocked));
+    EXPECT_TRUE(QFileInfo::exists(document::Work().WorkDbPath));
+    // A sweep of another start while this run goes on keeps this run's folder too.
+    EXPECT_TRUE(document::RemoveAbandonedWorkFolders(parent()).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(document::Work().WorkDbPath));
 }
 
 TEST_F(WorkDatabaseTest, TheFolderIsRemovedWhenTheProgramEnds) {

@@ -304,6 +304,18 @@ void CopyJetTables(const std::string& source, SQLite::Database& target, Scope sc
     if (!mdb_read_catalog(mdb.get(), MDB_TABLE)) {
         throw CopyError("its list of tables cannot be read");
     }
+    // Every Access database lists its own catalog table among its tables: a list without it was
+    // read from damaged pages, and "no tables" would hide the damage.
+    bool listsItself = false;
+    for (unsigned int i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        listsItself = listsItself || (entry->object_type == MDB_TABLE &&
+                                      g_ascii_strcasecmp(entry->object_name, "MSysObjects") == 0);
+    }
+    if (!listsItself) {
+        throw CopyError("it is damaged or unreadable: its list of tables lacks the system table "
+                        "MSysObjects that every Access database has");
+    }
     std::vector<MdbCatalogEntry*> chosen;
     for (const std::string& wanted : tables) {
         chosen.push_back(nullptr);

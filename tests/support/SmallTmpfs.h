@@ -1,0 +1,60 @@
+#pragma once
+
+// A file system of a few pages, mounted for the life of a test, where a write fails with "No space
+// left on device" as on a full disk. Mounting takes the administrator's rights; where it is not
+// allowed, mounted() is false and the test skips.
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(qint64 bytes) {
+        if (!dir_.isValid()) {
+            return;
+        }
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+                           MS_NOSUID | MS_NODEV, options.constData()) == 0;
+    }
+    ~SmallTmpfs() {
+        if (mounted_) {
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+        }
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+
+    // Fills the file system to its last byte with a file of its own; true once a write was
+    // refused for want of space.
+    bool fill() const {
+        const QByteArray name = QFile::encodeName(dir_.path() + QStringLiteral("/.filler"));
+        const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            return false;
+        }
+        // A short write fills the last page; the next one is refused.
+        const QByteArray chunk(4096, 'x');
+        while (::write(descriptor, chunk.constData(), chunk.size()) > 0) {
+        }
+        const bool full = errno == ENOSPC;
+        ::close(descriptor);
+        return full;
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+} // namespace testing_support
