@@ -424,9 +424,11 @@ TEST_F(WindowedGridTest, SelectedRowsReachBeyondTheWindow) {
     EXPECT_FALSE(grid_->selectionModel()->isRowSelected(form_->model->rowOfPosition(9)));
     EXPECT_EQ(form_->SelectedBookmarks(), expected);
 
-    // A plain click starts afresh, also beyond the window.
+    // A plain click on a cell ends the selection, also beyond the window, and makes its row
+    // current only.
     Click(grid_->rowViewportPosition(3) + 2, Qt::NoModifier);
-    EXPECT_EQ(form_->SelectedBookmarks(), (std::vector<std::int64_t>{4}));
+    EXPECT_TRUE(form_->SelectedBookmarks().empty());
+    EXPECT_EQ(grid_->currentPosition(), 3);
 
     // Shift with the keyboard: from record 500 to the last one.
     grid_->setCurrentPosition(499, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
