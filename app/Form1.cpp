@@ -506,9 +506,13 @@ bool Form1::Form_Load(const QString& commandLine, QWidget* startScreen) {
         const QRect screen = QGuiApplication::primaryScreen() != nullptr
                                  ? QGuiApplication::primaryScreen()->geometry()
                                  : QRect(0, 0, 1024, 768);
+        const QSizeF screenTwips(ToTwips(screen.width()), ToTwips(screen.height()));
+        // The design values, which a stored value that cannot be read leaves in place: the
+        // first start's.
         windowSettings_.ColWidth = kDefaultColWidths;
-        ChargeParametres(windowSettings_,
-                         QSizeF(ToTwips(screen.width()), ToTwips(screen.height())));
+        windowSettings_.Width = static_cast<float>(screenTwips.width());
+        windowSettings_.Height = static_cast<float>(screenTwips.height());
+        ChargeParametres(windowSettings_, screenTwips);
         ApplyWindowSettings();
         ShowRecentFiles();
         InitLangue();
