@@ -49,9 +49,7 @@ protected:
             insert.reset();
         }
         transaction.commit();
-        document::Data1().setRecordSource(document::Document().SqlTri);
-        document::Data1().refresh();
-        form_->RefreshGrid();
+        ShowWorkTable();
         form_->ActiveMenus();
         form_->showNormal();
         form_->resize(1000, 700);
