@@ -444,7 +444,10 @@ QItemSelectionModel::SelectionFlags RecordGridView::selectionCommand(const QMode
         if (modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::ShiftModifier)) {
             return QTableView::selectionCommand(index, event);
         }
-        return QItemSelectionModel::NoUpdate;
+        // Current alone changes no selection; unlike NoUpdate it moves the current cell under
+        // every style (some styles keep it still on a key that updates no selection).
+        return event->type() == QEvent::KeyPress ? QItemSelectionModel::Current
+                                                 : QItemSelectionModel::NoUpdate;
     }
     default:
         return QItemSelectionModel::NoUpdate;

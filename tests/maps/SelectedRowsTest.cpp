@@ -65,11 +65,15 @@ protected:
         QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
                           Grid().visualRect(form_->model->index(row, 3)).center());
     }
+    // The middle of a row's header: near its edges a press is taken for the resize handle.
+    QPoint RowHeaderPoint(int row) const {
+        const QHeaderView& header = *Grid().verticalHeader();
+        return {header.width() / 2,
+                header.sectionViewportPosition(row) + header.sectionSize(row) / 2};
+    }
     void ClickRowHeader(int row, Qt::KeyboardModifiers modifiers = {}) const {
-        QHeaderView& header = *Grid().verticalHeader();
-        QTest::mouseClick(header.viewport(), Qt::LeftButton, modifiers,
-                          QPoint(header.width() / 2, header.sectionViewportPosition(row) +
-                                                         header.sectionSize(row) / 2));
+        QTest::mouseClick(Grid().verticalHeader()->viewport(), Qt::LeftButton, modifiers,
+                          RowHeaderPoint(row));
     }
 
     static std::vector<QString> Comments() {
@@ -153,6 +157,34 @@ TEST_F(SelectedRowsTest, CommandsTakeTheRowsTheHeaderSelectedOrEveryRow) {
          [this] {
              ClickCell(1);
              ClickRowHeader(3, Qt::ShiftModifier);
+         },
+         {1, 2, 3},
+         QStringLiteral("4/5")},
+        {"a drag over the row headers",
+         [this] {
+             QWidget* headers = Grid().verticalHeader()->viewport();
+             QTest::mousePress(headers, Qt::LeftButton, {}, RowHeaderPoint(1));
+             QTest::mouseMove(headers, RowHeaderPoint(2));
+             QTest::mouseMove(headers, RowHeaderPoint(3));
+             QTest::mouseRelease(headers, Qt::LeftButton, {}, RowHeaderPoint(3));
+         },
+         {1, 2, 3},
+         QStringLiteral("4/5")},
+        {"ctrl-clicks on two cells",
+         [this] {
+             ClickCell(0);
+             QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               Grid().visualRect(form_->model->index(1, 3)).center());
+             QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               Grid().visualRect(form_->model->index(3, 3)).center());
+         },
+         {1, 3},
+         QStringLiteral("4/5")},
+        {"shift with the arrow keys",
+         [this] {
+             ClickCell(1);
+             QTest::keyClick(&Grid(), Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(&Grid(), Qt::Key_Down, Qt::ShiftModifier);
          },
          {1, 2, 3},
          QStringLiteral("4/5")},
