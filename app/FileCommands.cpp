@@ -38,9 +38,13 @@ int& WorkDepth() {
 }
 
 // Reads a file as Open does; CurrentFile names it only once it is read. The document menus are
-// enabled whether or not the file could be read: a command on no document reports error 91.
+// enabled whether or not the file could be read: a command on no document reports error 91. A
+// file read shows every row: the "SELECTION!" label goes with the filter; a refused one leaves
+// both in force.
 void ReadForOpen(FileHost& host, const QString& path) {
-    document::OpenDistribution(path, host.readerHooks());
+    if (document::OpenDistribution(path, host.readerHooks())) {
+        host.hideSelectionLabel();
+    }
     host.activeMenus();
 }
 
@@ -67,14 +71,15 @@ bool ToldNothingToWrite() {
 }
 
 // The save that the save question and the automatic save ask for: over the document's file
-// without a backup, or through Save As. True only when the file was written.
+// without a backup, or through Save As. True when the document may be let go: the file was
+// written, or the document has no records, of which the writer writes nothing and says nothing.
 bool SaveOverOrAs(FileHost& host) {
+    if (NothingToWrite()) {
+        return true;
+    }
     const QString current = document::Document().CurrentFile;
     if (current.isEmpty()) {
         return SaveFileAs(host);
-    }
-    if (ToldNothingToWrite()) {
-        return false;
     }
     return document::SauveDeg(current, false, host.documentTexts());
 }
@@ -131,7 +136,6 @@ void OpenFile(FileHost& host) {
     platform::SaveSetting(QStringLiteral("DOVAZOV"), QStringLiteral("Paths"),
                           QStringLiteral("LastDeg"), FolderOfPath(chosen));
     ReadForOpen(host, chosen);
-    host.hideSelectionLabel();
 }
 
 void MergeFile(FileHost& host) {
@@ -142,7 +146,9 @@ void MergeFile(FileHost& host) {
     if (chosen.isEmpty()) {
         return;
     }
-    document::ChargeDeg(chosen, document::kMergeMode, host.readerHooks());
+    if (document::ChargeDeg(chosen, document::kMergeMode, host.readerHooks())) {
+        host.hideSelectionLabel(); // the merged document shows every row
+    }
     host.activeMenus();
 }
 
@@ -197,7 +203,9 @@ bool GroupAndSaveFile(FileHost& host) {
 
 void NewFile(FileHost& host) {
     DocumentWork work;
-    document::CreationNouveau(0, host.newDocumentHooks());
+    if (document::CreationNouveau(0, host.newDocumentHooks())) {
+        host.hideSelectionLabel();
+    }
 }
 
 void OpenRecentFile(FileHost& host, int entry) {

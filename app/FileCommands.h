@@ -45,15 +45,16 @@ public:
 bool DocumentWorkUnderWay();
 
 // The save question: when the document changed, asks whether to save it (Yes, No, Cancel).
-// Yes writes it over its file without a backup, or through Save As when it has none. Returns 1
-// when the caller must stop and keep the document: on Cancel, and after Yes when nothing was
-// written (the write failed, the Save As dialog was cancelled, or the document has no records,
-// which is told with string 511). Returns 0 after No, after a written save and when the document
-// had not changed.
+// Yes writes it over its file without a backup, or through Save As when it has none; a document
+// without records has nothing to write and goes without a word. Returns 1 when the caller must
+// stop and keep the document: on Cancel, and after Yes when a document with records was not
+// written (the write failed or the Save As dialog was cancelled). Returns 0 after No, after a
+// written save, for a document without records and when the document had not changed.
 int CheckSauvegarde(FileHost& host);
 
 // File > Open: the save question, the open dialog in the last folder of Open, then the read.
-// A file that cannot be read leaves the document, CurrentFile and the caption as they were.
+// A file that cannot be read leaves the document, CurrentFile, the caption and the selection in
+// force as they were.
 void OpenFile(FileHost& host);
 // File > Merge: appends the records of a chosen file; no save question, CurrentFile kept.
 void MergeFile(FileHost& host);

@@ -453,6 +453,7 @@ void Form1::buildCentralWidget() {
     TDBGrid1 = new RecordGridView(central);
     SetUpRecordGrid(*TDBGrid1, *model);
     TDBGrid1->viewport()->installEventFilter(this);
+    TDBGrid1->verticalHeader()->viewport()->installEventFilter(this);
     columnSelection = new ColumnSelection(TDBGrid1);
     TDBGrid1->setItemDelegate(columnSelection);
     platform::KeepFileTextInEditors(*columnSelection);
@@ -510,9 +511,13 @@ bool Form1::Form_Load(const QString& commandLine, QWidget* startScreen) {
         const QRect screen = QGuiApplication::primaryScreen() != nullptr
                                  ? QGuiApplication::primaryScreen()->geometry()
                                  : QRect(0, 0, 1024, 768);
+        const QSizeF screenTwips(ToTwips(screen.width()), ToTwips(screen.height()));
+        // The design values, which a stored value that cannot be read leaves in place: the
+        // first start's.
         windowSettings_.ColWidth = kDefaultColWidths;
-        ChargeParametres(windowSettings_,
-                         QSizeF(ToTwips(screen.width()), ToTwips(screen.height())));
+        windowSettings_.Width = static_cast<float>(screenTwips.width());
+        windowSettings_.Height = static_cast<float>(screenTwips.height());
+        ChargeParametres(windowSettings_, screenTwips);
         ApplyWindowSettings();
         ShowRecentFiles();
         InitLangue();
@@ -1023,7 +1028,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TDBGrid1->viewport() && event->type() == QEvent::Resize) {
         FitColumns();
     }
-    if (watched == TDBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const bool onCells = watched == TDBGrid1->viewport();
+    // The row header and the cells share their rows' heights and offsets: a y is the same row.
+    if ((onCells || watched == TDBGrid1->verticalHeader()->viewport()) &&
+        event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const int position = TDBGrid1->positionAt(static_cast<int>(mouse->position().y()));
         if (mouse->modifiers() == Qt::ShiftModifier) {
@@ -1035,7 +1043,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             anchorBookmark_ = model->bookmarkAt(position);
         }
         // A click in the cells ends a column selection.
-        if (columnSelection->first() >= 0) {
+        if (onCells && columnSelection->first() >= 0) {
             columnSelection->select(-1, -1);
             TDBGrid1->viewport()->update();
         }

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -35,6 +37,34 @@ public:
 
 private:
     std::function<void()> cleared_;
+};
+
+// The row selectors. Their clicks and drags select rows as Qt's own header does; a shift-click
+// selects the run from the anchor by position, wherever the view's window of rows stands.
+class RecordGridView::RowHeader final : public QHeaderView {
+public:
+    explicit RowHeader(RecordGridView& view) : QHeaderView(Qt::Vertical, &view), view_(view) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && event->modifiers() == Qt::ShiftModifier) {
+            view_.extendRunTo(view_.positionAt(static_cast<int>(event->position().y())));
+            event->accept();
+            return;
+        }
+        const QScopedValueRollback selecting(view_.headerSelecting_, true);
+        QHeaderView::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QScopedValueRollback selecting(view_.headerSelecting_, true);
+        QHeaderView::mouseMoveEvent(event);
+    }
+
+private:
+    RecordGridView& view_;
 };
 
 void SetUpRecordGrid(RecordGridView& view, RecordTableModel& model) {
@@ -69,7 +99,9 @@ void SetUpRecordGrid(RecordGridView& view, RecordTableModel& model) {
     view.horizontalHeader()->setMinimumSectionSize(0);
 }
 
-RecordGridView::RecordGridView(QWidget* parent) : QTableView(parent) {}
+RecordGridView::RecordGridView(QWidget* parent) : QTableView(parent) {
+    setVerticalHeader(new RowHeader(*this));
+}
 
 int RecordGridView::recordCount() const {
     return model_ != nullptr ? model_->recordCount() : 0;
@@ -382,6 +414,70 @@ void RecordGridView::currentChanged(const QModelIndex& current, const QModelInde
     if (model_ != nullptr && current.isValid()) {
         model_->setCurrentPosition(currentPosition());
     }
+}
+
+QItemSelectionModel::SelectionFlags RecordGridView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+    if (headerSelecting_) {
+        return QTableView::selectionCommand(index, event);
+    }
+    if (event == nullptr) {
+        return QItemSelectionModel::NoUpdate; // the current row moved by the program
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (mouse->modifiers().testFlag(Qt::ControlModifier)) {
+            return QTableView::selectionCommand(index, event); // the clicked row toggled
+        }
+        // A plain click on a cell makes its row current and ends the selection: the commands
+        // then work on every row.
+        return mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier
+                   ? QItemSelectionModel::Clear
+                   : QItemSelectionModel::NoUpdate;
+    }
+    case QEvent::MouseMove:
+    case QEvent::KeyPress: {
+        // Ctrl with a drag or Ctrl+Space toggles rows; a shift-extended run is selected by
+        // position once the key has moved the current row (keyPressEvent).
+        const auto modifiers = static_cast<const QInputEvent*>(event)->modifiers();
+        if (modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::ShiftModifier)) {
+            return QTableView::selectionCommand(index, event);
+        }
+        // Current alone changes no selection; unlike NoUpdate it moves the current cell under
+        // every style (some styles keep it still on a key that updates no selection).
+        return event->type() == QEvent::KeyPress ? QItemSelectionModel::Current
+                                                 : QItemSelectionModel::NoUpdate;
+    }
+    default:
+        return QItemSelectionModel::NoUpdate;
+    }
+}
+
+void RecordGridView::extendRunTo(int position) {
+    if (position < 0) {
+        return;
+    }
+    const int anchor = anchor_ >= 0 ? anchor_ : position;
+    {
+        const QScopedValueRollback keepAnchor(extending_, true);
+        setCurrentPosition(position);
+    }
+    selectPositions(std::min(anchor, position), std::max(anchor, position),
+                    QItemSelectionModel::ClearAndSelect);
+}
+
+void RecordGridView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::ShiftModifier) {
+        const int position = positionAt(static_cast<int>(event->position().y()));
+        if (position >= 0) {
+            setFocus(Qt::MouseFocusReason);
+            extendRunTo(position);
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void RecordGridView::keyPressEvent(QKeyEvent* event) {

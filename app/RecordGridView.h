@@ -15,6 +15,10 @@ class RecordTableModel;
 // and selected rows cover every record while the view itself keeps state for the window's rows
 // only. Its callers speak in record positions (rows of Data1's record set), never in the
 // model's rows.
+//
+// The current row and the selected rows are kept apart: a click on a cell or a move of the
+// keyboard makes a row current; rows are selected by the row header (a click, a drag over it)
+// and by Shift or Ctrl with a click or the keys. A plain click on a cell ends the selection.
 class RecordGridView : public QTableView {
 public:
     explicit RecordGridView(QWidget* parent = nullptr);
@@ -47,10 +51,14 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags
+    selectionCommand(const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
     friend void SetUpRecordGrid(RecordGridView& view, RecordTableModel& model);
     class Selection;
+    class RowHeader;
 
     int recordCount() const;
     int visibleRows() const;
@@ -63,6 +71,8 @@ private:
     void holdInWindow(int first, int last);
     void moveWindow(int first);
     void selectInWindow(int first, int last, QItemSelectionModel::SelectionFlags command);
+    // Makes `position` current and selects the run from the anchor to it (a shift-click).
+    void extendRunTo(int position);
 
     RecordTableModel* model_ = nullptr;
     Selection* selection_ = nullptr;
@@ -75,15 +85,17 @@ private:
     // The start of a shift-extended run of rows.
     int anchor_ = -1;
     bool extending_ = false;
+    // Set while the row header selects rows: its selections alone follow Qt's own rules.
+    bool headerSelecting_ = false;
     // Set while Qt's own geometry and scrolling code moves the scroll bar in window rows.
     bool adjusting_ = false;
     bool inGeometries_ = false;
 };
 
 // Sets `view` up as the main window's grid over `model`: whole rows selected, several at a time,
-// typing edits, rows of one fixed height. With every row the same height and a window of rows in
-// the model, showing a screen or jumping to the last row costs the same whatever the number of
-// records.
+// by the row header or with Shift or Ctrl; typing edits, rows of one fixed height. With every row
+// the same height and a window of rows in the model, showing a screen or jumping to the last row
+// costs the same whatever the number of records.
 void SetUpRecordGrid(RecordGridView& view, RecordTableModel& model);
 
 } // namespace app

@@ -163,6 +163,12 @@ void Start::Label1_Click() {
 }
 
 bool Start::eventFilter(QObject* watched, QEvent* event) {
+    const bool onLabel = watched == Image1 || watched == Label1 || watched == Label2;
+    // A label's click acts on its release; its press must not reach the free area's handler,
+    // which closes the screen, under the credits.
+    if (onLabel && event->type() == QEvent::MouseButtonPress) {
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == Image1) {
             Image1_Click();

@@ -138,15 +138,18 @@ TEST_F(AutoSaveTest, AFailingSaveIsToldOncePerIntervalAndKeepsTheDocumentMarked)
     EXPECT_EQ(prompter_->messages().size(), 2U);
 }
 
-TEST_F(AutoSaveTest, AChangedDocumentWithoutRecordsIsToldOncePerInterval) {
+// The writer writes nothing for a table without records: no file, no word, at every interval.
+TEST_F(AutoSaveTest, AChangedDocumentWithoutRecordsIsLeftInSilence) {
+    const QByteArray before = FileBytes(file_);
     document::WorkDb().exec("DELETE FROM DOVAZOV");
     document::Data1().refresh();
     Change();
-    prompter_->expect(testing_support::AnswerWith(platform::Answer::Ok));
+    document::Document().CurrentFile.clear(); // no save dialog either
     EXPECT_EQ(TicksUntilSave(9), 5);
-    EXPECT_EQ(TicksUntilSave(4), 0);
-    ASSERT_EQ(prompter_->messages().size(), 1U);
-    EXPECT_EQ(prompter_->messages()[0].text, "Unable to save the file!");
+    EXPECT_EQ(TicksUntilSave(5), 5);
+    EXPECT_TRUE(prompter_->messages().empty());
+    EXPECT_TRUE(prompter_->fileDialogs().empty());
+    EXPECT_EQ(FileBytes(file_), before);
     EXPECT_EQ(document::Document().FileModified, -1);
 }
 

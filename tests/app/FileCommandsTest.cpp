@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -184,17 +186,77 @@ TEST_F(SaveThatWritesNothingTest, ASaveAsThatFailsStopsTheQuit) {
     EXPECT_EQ(prompter_->messages().size(), 2U);
 }
 
-TEST_F(SaveThatWritesNothingTest, ADocumentWithoutRecordsIsToldAndKept) {
-    document::WorkDb().exec("DELETE FROM DOVAZOV");
-    document::Data1().refresh();
-    document::Document().FileModified = -1;
-    prompter_->expect(AnswerWith(Answer::Yes));
-    prompter_->expect(AnswerWith(Answer::Ok));
-    form_->MnuQuitter_Click();
-    EXPECT_EQ(ended_, 0);
-    EXPECT_EQ(prompter_->messages().back().text, "Unable to save the file!");
-    EXPECT_EQ(FileBytes(file_), original_);
-    EXPECT_EQ(document::Document().FileModified, -1);
+// Every row deleted in the grid, the document changed and empty: the save question answered Yes
+// has nothing to write and says nothing more, and each command goes on; the automatic save stays
+// silent meanwhile.
+TEST_F(FileCommandsTest, AnEmptiedDocumentIsLetGoAfterYes) {
+    const QString other = CopyFixture("nofields.deg", "other.deg");
+    platform::Settings().LastFiles = {other, {}, {}, {}};
+    form_->ShowRecentFiles();
+    platform::Settings().AutoSave = 1;
+    platform::Settings().SaveInterval = 1;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::function<bool()> wentOn;
+    };
+    const Case cases[] = {
+        {"New",
+         [this] {
+             prompter_->expect(TypeText("3"));
+             prompter_->expect(AnswerWith(Answer::Yes));
+             const app_test::DialogCloser periods;
+             testing_support::ChooseMenuCommand(*form_, form_->MnuNouveau);
+         },
+         [] { return Rows() == 3 && document::Document().CurrentFile.isEmpty(); }},
+        {"Open",
+         [this, other] {
+             prompter_->expect(AnswerWith(Answer::Yes));
+             prompter_->expect(ChooseFile(other));
+             QTest::mouseClick(form_->cmd[0], Qt::LeftButton);
+         },
+         [other] { return Rows() > 0 && document::Document().CurrentFile == other; }},
+        {"recent file",
+         [this, other] {
+             // The document opened since went to the head of the list.
+             const auto& files = platform::Settings().LastFiles;
+             const auto entry = std::find(files.begin(), files.end(), other) - files.begin();
+             ASSERT_LT(entry, 4);
+             prompter_->expect(AnswerWith(Answer::Yes));
+             testing_support::ChooseMenuCommand(*form_, form_->MnuLastFile.at(entry + 1));
+         },
+         [other] { return Rows() > 0 && document::Document().CurrentFile == other; }},
+        {"Exit",
+         [this] {
+             prompter_->expect(AnswerWith(Answer::Yes));
+             testing_support::ChooseMenuCommand(*form_, form_->MnuQuitter);
+         },
+         [this] { return ended_ == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = OpenFixture();
+        const QByteArray before = FileBytes(file);
+        form_->show();
+        app::RecordGridView& grid = *form_->TDBGrid1;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualRect(form_->model->index(0, 1)).center());
+        QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+        prompter_->expect(AnswerWith(Answer::Yes));
+        QTest::mouseClick(form_->cmd[5], Qt::LeftButton); // Delete
+        ASSERT_EQ(Rows(), 0);
+        ASSERT_EQ(document::Document().FileModified, -1);
+        const std::size_t asked = prompter_->messages().size();
+        for (int tick = 0; tick < 3; ++tick) {
+            form_->Timer1_Timer();
+        }
+        EXPECT_EQ(prompter_->messages().size(), asked);
+
+        c.run();
+        EXPECT_TRUE(c.wentOn());
+        EXPECT_EQ(prompter_->messages().size(), asked + 1); // the save question alone
+        EXPECT_EQ(FileBytes(file), before);
+    }
 }
 
 TEST_F(FileCommandsTest, AnErrorInTheSaveQuestionKeepsTheWindowOpen) {

@@ -44,9 +44,7 @@ protected:
             insert.reset();
         }
         transaction.commit();
-        document::Data1().setRecordSource(document::Document().SqlTri);
-        document::Data1().refresh();
-        form_->RefreshGrid();
+        ShowWorkTable();
     }
 
     QString Cell(int row, int column) const {
@@ -228,8 +226,12 @@ TEST_F(GridTest, ShiftClickSelectsTheRunFromTheAnchorToTheClickedRow) {
         std::vector<std::int64_t> marks = form_->SelectedBookmarks();
         return marks;
     };
-    grid->selectRow(4); // the fifth record
-    click(4, Qt::NoModifier);
+    // The fifth record selected by its row header.
+    QHeaderView& header = *grid->verticalHeader();
+    QTest::mouseClick(
+        header.viewport(), Qt::LeftButton, {},
+        QPoint(header.width() / 2, grid->rowViewportPosition(4) + grid->rowHeight(4) / 2));
+    ASSERT_EQ(selected(), (std::vector<std::int64_t>{5}));
     click(8, Qt::ShiftModifier);
     EXPECT_EQ(selected(), (std::vector<std::int64_t>{5, 6, 7, 8, 9}));
     click(1, Qt::ShiftModifier);
@@ -277,9 +279,7 @@ TEST_F(GridTest, EverySelectionFollowsTheOrderTheSortBoxShows) {
         }
         transaction.commit();
     }
-    document::Data1().setRecordSource(document::Document().SqlTri);
-    document::Data1().refresh();
-    form_->RefreshGrid();
+    ShowWorkTable();
     form_->ActiveMenus();
     form_->showNormal();
     form_->DimensionneGrille();
@@ -424,9 +424,11 @@ TEST_F(WindowedGridTest, SelectedRowsReachBeyondTheWindow) {
     EXPECT_FALSE(grid_->selectionModel()->isRowSelected(form_->model->rowOfPosition(9)));
     EXPECT_EQ(form_->SelectedBookmarks(), expected);
 
-    // A plain click starts afresh, also beyond the window.
+    // A plain click on a cell ends the selection, also beyond the window, and makes its row
+    // current only.
     Click(grid_->rowViewportPosition(3) + 2, Qt::NoModifier);
-    EXPECT_EQ(form_->SelectedBookmarks(), (std::vector<std::int64_t>{4}));
+    EXPECT_TRUE(form_->SelectedBookmarks().empty());
+    EXPECT_EQ(grid_->currentPosition(), 3);
 
     // Shift with the keyboard: from record 500 to the last one.
     grid_->setCurrentPosition(499, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -67,6 +67,14 @@ protected:
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 
+    // Shows the records written into the working table in the grid, in the order of the sort in
+    // force, as a read of a file does.
+    void ShowWorkTable() {
+        document::Data1().setRecordSource(document::Document().SqlTri);
+        document::Data1().refresh();
+        form_->RefreshGrid();
+    }
+
     // A copy of a distribution fixture in the test folder.
     QString CopyFixture(const QString& fixture, const QString& name) const {
         const QString target = path(name);

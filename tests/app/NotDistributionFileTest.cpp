@@ -3,6 +3,7 @@
 #include "app/RecordTableModel.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +95,37 @@ TEST_F(NotDistributionFileTest, OpenAndMergeRefuseItAndSaveStillWritesTheSurvey)
     QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
     EXPECT_EQ(Rows(), rows);
     EXPECT_EQ(form_->BoxTitre->text(), QStringLiteral("Relevés revus"));
+}
+
+// A selection shows 2 of the 5 rows: Open and Merge refusing a file leave it in force and still
+// say so; a file read shows every row, and the label goes with the selection.
+TEST_F(NotDistributionFileTest, ARefusedFileLeavesTheSelectionAndItsLabel) {
+    const auto selectPeriod2 = [this] {
+        app_test::SelectWhere(*form_, QStringLiteral("PERIOD = 2"));
+        ASSERT_EQ(Rows(), 2);
+        ASSERT_TRUE(form_->lbl1->isVisibleTo(form_.get()));
+    };
+    selectPeriod2();
+    const QString notes = WriteText(QStringLiteral("notes.deg"), "Notes de terrain\r\n");
+    for (QAction* command : {form_->MnuOuvrir, form_->MnuFusionner}) {
+        SCOPED_TRACE(command->text().toStdString());
+        prompter_->expect(ChooseFile(notes));
+        prompter_->expect(AnswerWith(Answer::Ok));
+        testing_support::ChooseMenuCommand(*form_, command);
+        EXPECT_EQ(form_->model->rowCount(), 2);
+        EXPECT_TRUE(form_->lbl1->isVisibleTo(form_.get()));
+    }
+
+    prompter_->expect(ChooseFile(survey_));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuOuvrir);
+    EXPECT_EQ(form_->model->rowCount(), 5);
+    EXPECT_FALSE(form_->lbl1->isVisibleTo(form_.get()));
+
+    selectPeriod2();
+    prompter_->expect(ChooseFile(survey_));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuFusionner);
+    EXPECT_EQ(form_->model->rowCount(), 10);
+    EXPECT_FALSE(form_->lbl1->isVisibleTo(form_.get()));
 }
 
 } // namespace

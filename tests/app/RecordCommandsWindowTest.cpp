@@ -48,9 +48,7 @@ protected:
             insert.reset();
         }
         transaction.commit();
-        document::Data1().setRecordSource(document::Document().SqlTri);
-        document::Data1().refresh();
-        form_->RefreshGrid();
+        ShowWorkTable();
         document::Document().FileModified = 0;
     }
 

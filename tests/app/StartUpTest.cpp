@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "app/MainSettings.h"
 #include "app/RecordTableModel.h"
+#include "app/frmEastern.h"
 
 #include <QAction>
 #include <QLabel>
@@ -406,6 +407,57 @@ TEST_F(StartUpTest, SettingsWrittenAtTheQuitAreFoundAgainAtTheNextStart) {
     ASSERT_NE(form_->MnuLastFile[1], nullptr);
     EXPECT_EQ(form_->MnuLastFile[1]->text(), "&1 " + path("bees.deg"));
     EXPECT_TRUE(form_->MnuLastFile[0]->isVisible());
+}
+
+// A stored window height that is not a number is told, and the window opens at the size of a
+// first start, not squeezed to a strip.
+TEST_F(StartUpTest, AWindowHeightThatCannotBeReadOpensTheFirstStartsSize) {
+    platform::SaveSetting("DOVAZOV", "Grid", "WindowState", "0"); // a normal window
+    QSize firstStart;
+    {
+        ScriptedPrompter prompter;
+        ASSERT_TRUE(Load());
+        firstStart = form_->geometry().size();
+    }
+    EndRun();
+    platform::ResetProgramSettings();
+    platform::SaveSetting("DOVAZOV", "Grid", "Height", "abc");
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_TRUE(prompter.messages()[0].text.startsWith(platform::ResText(651)))
+        << prompter.messages()[0].text.toStdString();
+    EXPECT_GT(firstStart.height(), 150);
+    EXPECT_EQ(form_->geometry().size(), firstStart);
+}
+
+// Help > About, then a click on the credits: the credits window opens over the about box, which
+// stays as it was, during and after.
+TEST_F(StartUpTest, TheCreditsOpenOverTheAboutBoxAndLeaveIt) {
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(Load());
+    testing_support::ChooseMenuCommand(*form_, form_->MnuInfo[1]);
+    auto* about = qobject_cast<app::Start*>(form_->aboutBox());
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(about->isVisible());
+    bool creditsShown = false;
+    bool aboutShownUnder = false;
+    const app_test::WhenModal user([&](QWidget* dialog) {
+        creditsShown = qobject_cast<app::frmEastern*>(dialog) != nullptr;
+        aboutShownUnder = form_->aboutBox() != nullptr && form_->aboutBox()->isVisible();
+        dialog->close();
+    });
+    QTest::mouseClick(about->Label1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(creditsShown);
+    EXPECT_TRUE(aboutShownUnder);
+    ASSERT_NE(form_->aboutBox(), nullptr);
+    EXPECT_TRUE(form_->aboutBox()->isVisible());
+    // A click on its free area still closes it.
+    QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(2, 2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form_->aboutBox(), nullptr);
 }
 
 TEST(StartScreen, VersionAndCreditTexts) {
