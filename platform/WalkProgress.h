@@ -2,9 +2,9 @@
 
 // What a command that walks the rows of a document shows while it runs: the progress bar, moved
 // at each new multiple of 10 % of the rows, and the wait window with its Cancel button, which
-// takes its events every tenth of a second so that the windows stay drawn. While that window is
-// up it is modal: no other command starts, the grid takes no edit, and a click made meanwhile is
-// dropped when it closes.
+// takes its events every twentieth of a second so that the windows stay drawn. While that window
+// is up it is modal: no other command starts, the grid takes no edit, and a click made meanwhile
+// is dropped when it closes.
 
 #include "platform/Feedback.h"
 
@@ -14,9 +14,10 @@
 
 namespace platform {
 
-// The time between two rounds of the wait window's events during a walk. Half the fifth of a
-// second in which a window still feels alive, so that a slow block of rows fits in the rest.
-inline constexpr qint64 kWalkEventsMs = 100;
+// The time between two rounds of the wait window's events during a walk. A quarter of the fifth
+// of a second in which a window still feels alive, so that a block of rows slowed down by a busy
+// machine still fits in the rest; a round with nothing to do costs microseconds.
+inline constexpr qint64 kWalkEventsMs = 50;
 // Rows between two looks at the clock, for a walk that reports every row: a look costs a few tens
 // of nanoseconds, a row a microsecond or more.
 inline constexpr std::ptrdiff_t kRowsPerLook = 256;
