@@ -1,6 +1,7 @@
 #include "app/frmMessage.h"
 
 #include "platform/StringTable.h"
+#include "platform/widgets/QtPrompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,7 +125,8 @@ void frmMessage::closeEvent(QCloseEvent* event) {
 }
 
 void frmMessage::AfficheMessage(const QString& text) {
-    lblMsg_->setText(text);
+    // The callers break lines with carriage returns, which a label would run together.
+    lblMsg_->setText(platform::DisplayText(text));
     // The label takes the height its text needs at its width.
     const int labelHeight = lblMsg_->heightForWidth(kTextWidth);
     lblMsg_->resize(kTextWidth, labelHeight > 0 ? labelHeight : lblMsg_->sizeHint().height());
@@ -152,12 +154,13 @@ void frmMessage::AfficheMessage(const QString& text) {
     repaint();
 }
 
-// Holds back the paint events of every window but the wait window while it lets events run, and
-// repaints those windows when it ends: painting the grid reads the document through the
-// connection that the work is using, which the engine forbids from within its progress handler.
+// Holds back the paint events of every window but the wait window and the progress bar while it
+// lets events run, and repaints those windows when it ends: painting the grid reads the document
+// through the connection that the work is using, which the engine forbids from within its
+// progress handler. The bar reads nothing: it shows the work's progress meanwhile.
 class WaitWindowFeedback::PaintHold final : public QObject {
 public:
-    explicit PaintHold(const QWidget* waitWindow) : waitWindow_(waitWindow) {
+    PaintHold(const QWidget* waitWindow, const QWidget* bar) : waitWindow_(waitWindow), bar_(bar) {
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~PaintHold() override {
@@ -177,7 +180,7 @@ protected:
             return false;
         }
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() == waitWindow_) {
+        if (widget->window() == waitWindow_ || widget == bar_) {
             return false;
         }
         if (std::find(held_.begin(), held_.end(), widget) == held_.end()) {
@@ -188,6 +191,7 @@ protected:
 
 private:
     const QWidget* waitWindow_;
+    const QWidget* bar_;
     std::vector<QPointer<QWidget>> held_;
 };
 
@@ -202,7 +206,7 @@ void WaitWindowFeedback::makeWindow(bool cancellable) {
     window_ = std::make_unique<frmMessage>();
     if (cancellable) {
         window_->setCancellable();
-        paintHold_ = std::make_unique<PaintHold>(window_.get());
+        paintHold_ = std::make_unique<PaintHold>(window_.get(), bar_.data());
     }
     window_->winId();
     if (parent_ && parent_->window()->windowHandle() != nullptr &&
@@ -234,6 +238,12 @@ bool WaitWindowFeedback::cancelRequested() {
 }
 
 void WaitWindowFeedback::closeMessage() {
+    if (window_ && window_->cancellable()) {
+        // The input made since the work last let events run reaches the other windows now,
+        // while the wait window still blocks them: it is dropped, not run once the work is over
+        // (a click on the menu bar would open a menu).
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
+    }
     window_.reset();
     paintHold_.reset();
 }

@@ -75,7 +75,8 @@ public:
     void setProgressVisible(bool visible) override;
     void setProgressValue(int value) override;
     // The wait window with its Cancel button. While it is shown, the other windows do not paint
-    // (they may read the document, which the work is using) and are repainted when it closes.
+    // (they may read the document, which the work is using) and are repainted when it closes;
+    // only the progress bar does. Closing it drops the input made meanwhile.
     void showCancellableMessage(const QString& text) override;
     // Lets the pending events run for a few milliseconds at most, then tells whether the wait
     // window's Cancel was pressed.

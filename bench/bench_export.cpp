@@ -1,15 +1,19 @@
 // The exports of a document of a million records: the text export and each database target,
 // beside the reference the text export is held to, the sqlite3 shell writing the same ten columns
-// as CSV. At the end each export is given as a ratio of the same run (medians), beside its goal.
+// as CSV. At the end each export is given as a ratio of the same run (medians), beside its goal;
+// the text export also gives the longest time its windows went without their events.
 // A Paradox 3.x table holds fewer records than a million of every column: the Paradox export is
 // timed on the records it holds, beside the text export of those same records.
 // DOVAZOV_BENCH_RECORDS sets another number of records.
 #include "document/DataControl.h"
 #include "document/RecordSet.h"
 #include "document/WorkDatabase.h"
+#include "exchange/ExportCommands.h"
 #include "exchange/ExportTable.h"
 #include "exchange/ExportText.h"
+#include "support/Answering.h"
 #include "support/DocumentBenchData.h"
+#include "support/EventGaps.h"
 #include "support/MedianReporter.h"
 
 #include <QFile>
@@ -43,14 +47,20 @@ void BM_SqliteShellCsv(benchmark::State& state) {
     Report(state);
 }
 
+// The command after its options dialog: the save dialog answered, the file written.
 void BM_TextExport(benchmark::State& state) {
     OpenFresh();
     const QString out = Shared().dir.filePath("export.txt");
+    const bench::Answering answers(out);
+    bench::EventGaps gaps;
     exchange::ExportChoice choice;
     choice.ExportCoordSystem = static_cast<std::int16_t>(state.range(0));
     for (auto _ : state) {
-        exchange::WriteTextExport(out, document::Data1().recordset(), choice, 1);
+        gaps.start();
+        exchange::ExportText(1, document::Data1().recordset(), choice);
+        gaps.stop();
     }
+    gaps.report(state);
     Report(state);
 }
 

@@ -28,6 +28,7 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -143,6 +144,14 @@ private:
     std::string separatorBytes_;
 };
 
+// The text of the fills' wait window.
+QString FillWaitText() {
+    return platform::InLangue(
+        {"Insertion dans le champ libre en cours...", "Inserting into the free field...",
+         "Einfügen in das Freifeld läuft...", "Inserimento nel campo libero in corso...",
+         "Bezig met invoegen in het vrije veld..."});
+}
+
 } // namespace
 
 QString SecondsText(float seconds, QChar mark) {
@@ -186,8 +195,7 @@ FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlo
         return result; // nothing to walk: the document stays as it was
     }
     {
-        const platform::FeedbackGuard feedback;
-        platform::ShowProgress(true);
+        const platform::WalkWindow window(FillWaitText());
         SQLite::Database& db = clone.database();
         document::WalkSavepoint transaction(db);
         document::BatchUpdate comments(db, {"COMMENT"});
@@ -214,7 +222,7 @@ FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlo
         std::vector<FillRow> rows;
         std::vector<std::string> oldComments;
         std::vector<std::optional<std::string>> added;
-        std::ptrdiff_t lastPercent = 0;
+        platform::WalkProgress progress(total);
         for (;;) {
             counters.clear();
             rows.clear();
@@ -247,13 +255,9 @@ FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlo
                 ++result.changed;
             }
             comments.flush();
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                ++result.rows;
-                const std::ptrdiff_t percent = result.rows * 100 / total;
-                if (percent % 10 == 0 && percent > 0 && percent != lastPercent) {
-                    lastPercent = percent;
-                    platform::SetProgress(static_cast<double>(percent));
-                }
+            result.rows += static_cast<std::ptrdiff_t>(rows.size());
+            if (!progress.reached(result.rows)) {
+                return {.rows = result.rows, .changed = 0, .cancelled = true}; // rolled back
             }
         }
         stream.reset();

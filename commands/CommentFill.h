@@ -32,13 +32,16 @@ using CommentBlockText = std::function<void(std::span<const FillRow> rows,
 struct FillResult {
     std::ptrdiff_t rows = 0;    // rows visited
     std::ptrdiff_t changed = 0; // rows whose comment was written
+    bool cancelled = false;     // the user stopped the walk: nothing was kept
 };
 
 // Appends `text` of each visited row to its COMMENT, after `joint` when the comment is not empty.
 // Where the document has free fields, a comment short of their prefix gets it first
 // (CompleteFreeFieldPrefix), so that the text is free text and the values stay as they were.
-// `selected` are the grid's selected bookmarks (empty: every row of Data1). FileModified is set
-// at the end when a comment was written; an error leaves the table and FileModified as they were.
+// `selected` are the grid's selected bookmarks (empty: every row of Data1). The walk shows the
+// wait window with its Cancel and the progress bar (platform::WalkWindow). FileModified is set at
+// the end when a comment was written; an error or a cancel leaves the table and FileModified as
+// they were.
 FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlockText& text,
                         const QString& joint);
 // The block form of a text given one row at a time.

@@ -78,7 +78,7 @@ WalkResult AjusteIfbl(int index) {
 }
 
 WalkResult AjusteDegreesCells(float meshLat, float meshLon) {
-    return RunSnapCommand(DegreeCellRule(meshLat, meshLon), QString());
+    return RunSnapCommand(DegreeCellRule(meshLat, meshLon), platform::ResText(kWaitTextId));
 }
 
 std::optional<std::pair<float, float>> AskMeshSizes() {

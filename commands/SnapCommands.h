@@ -20,7 +20,7 @@ WalkResult AjusteCoor(bool run);
 // the wait window.
 WalkResult AjusteIfbl(int index);
 
-// Degree cells of the sizes given, without a wait window (999 leaves an axis unsnapped).
+// Degree cells of the sizes given, with the wait window (999 leaves an axis unsnapped).
 WalkResult AjusteDegreesCells(float meshLat, float meshLon);
 
 // The two mesh prompts: the latitude and longitude mesh sizes in degrees, or none when a prompt

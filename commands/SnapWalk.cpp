@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 
 #include <QStringList>
 #include <array>
@@ -76,13 +77,9 @@ WalkResult RunSnapCommand(const SnapRule& rule, const QString& waitText) {
     const document::RecordSet rows = data.recordset().clone();
     WalkResult result;
     {
-        const platform::FeedbackGuard feedback;
-        platform::ShowProgress(true);
-        if (!waitText.isEmpty()) {
-            platform::ShowCancellableMessage(waitText);
-        }
+        const platform::WalkWindow window(waitText);
         const platform::WaitCursor busy;
-        result = SnapRows(rows, rule, !waitText.isEmpty());
+        result = SnapRows(rows, rule, true);
         if (!result.cancelled) {
             platform::SetProgress(100);
         }

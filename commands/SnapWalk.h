@@ -36,8 +36,8 @@ WalkResult SnapRows(const document::RecordSet& rows, const SnapRule& rule,
                     bool cancellable = false);
 
 // A whole snapping command over the rows Data1 shows: nothing at all for an empty set; otherwise
-// the progress bar, the wait window with `waitText` when it is not empty (then with a Cancel),
-// the walk, a beep unless Silence, the document marked as changed (FileModified) when a row
+// the progress bar, the wait window with `waitText` and its Cancel (platform::WalkWindow), the
+// walk, a beep unless Silence, the document marked as changed (FileModified) when a row
 // moved, Data1 refreshed, and one message giving the counts of rows whose datum is unknown and of
 // rows left unsnapped, when there are any.
 WalkResult RunSnapCommand(const SnapRule& rule, const QString& waitText);

@@ -11,8 +11,8 @@
 #include "geodesy/DatumTables.h"
 #include "geodesy/Molodensky.h"
 #include "platform/Feedback.h"
+#include "platform/WalkProgress.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
@@ -28,8 +28,6 @@
 namespace document {
 
 namespace {
-
-constexpr std::int64_t kCancelPollMs = 100;
 
 enum WalkColumn { kDatum = 1, kOriginal, kLatitude, kLongitude };
 
@@ -167,29 +165,6 @@ void ConvertPositions(PositionBlock& block, const PositionRule& rule, std::int16
     }
 }
 
-namespace {
-
-// Calls SetProgress only at each new multiple of 10 % of the rows done.
-class TenPercentSteps {
-public:
-    explicit TenPercentSteps(std::ptrdiff_t total) : total_(total) {}
-    void count(std::ptrdiff_t from, std::ptrdiff_t to) {
-        for (std::ptrdiff_t done = from + 1; done <= to; ++done) {
-            const std::ptrdiff_t percent = done * 100 / total_;
-            if (percent % 10 == 0 && percent != last_) {
-                last_ = percent;
-                platform::SetProgress(static_cast<double>(percent));
-            }
-        }
-    }
-
-private:
-    std::ptrdiff_t total_;
-    std::ptrdiff_t last_ = -1;
-};
-
-} // namespace
-
 std::int16_t PositionTexts::datumOf(std::optional<std::string_view> datum) {
     if (known_ && datum.has_value() == lastPresent_ && (!datum || *datum == lastText_)) {
         return lastIndex_;
@@ -294,9 +269,8 @@ PositionWalkResult WalkPositions(const RecordSet& rows, const PositionRule& rule
         "DATUM, ORIGINAL, LATITUDE, LONGITUDE");
     PositionTexts texts(rule.blankDatumIsWgs84);
     BlockRows block;
-    TenPercentSteps progress(n);
-    QElapsedTimer sinceAsked;
-    sinceAsked.start();
+    platform::SetProgress(0);
+    platform::WalkProgress progress(n, cancellable);
     for (;;) {
         block.clear(texts);
         while (block.counter.size() < kPositionBlockRows && stream.next()) {
@@ -330,15 +304,10 @@ PositionWalkResult WalkPositions(const RecordSet& rows, const PositionRule& rule
             }
         }
         positions.flush();
-        const std::ptrdiff_t before = result.rows;
         result.rows += static_cast<std::ptrdiff_t>(converted.size());
-        progress.count(before, result.rows);
-        if (cancellable && (before == 0 || sinceAsked.elapsed() >= kCancelPollMs)) {
-            sinceAsked.restart();
-            if (platform::CancelRequested()) {
-                result.cancelled = true;
-                return result; // the savepoint rolls back
-            }
+        if (!progress.reached(result.rows)) {
+            result.cancelled = true;
+            return result; // the savepoint rolls back
         }
     }
     savepoint.release();

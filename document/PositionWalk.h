@@ -127,9 +127,10 @@ private:
 void ConvertPositions(PositionBlock& block, const PositionRule& rule, std::int16_t dest);
 
 // Walks `rows` under `rule`: positions rounded by FiveDecimals, rows that keep their stored
-// values bit for bit not written. Progress moves at each new multiple of 10 %. With
-// `cancellable` the wait window's Cancel is polled and stops the walk with the table left as it
-// was, as any error does. Error 9 before anything changes when DestIndex names no datum.
+// values bit for bit not written. Progress moves at each new multiple of 10 %
+// (platform::WalkProgress). With `cancellable` the wait window takes its events between blocks
+// and its Cancel stops the walk with the table left as it was, as any error does. Error 9 before
+// anything changes when DestIndex names no datum.
 PositionWalkResult WalkPositions(const RecordSet& rows, const PositionRule& rule,
                                  bool cancellable = false);
 

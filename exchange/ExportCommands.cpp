@@ -6,7 +6,9 @@
 #include "exchange/OptionsExport.h"
 #include "platform/FormatSaveDialog.h"
 #include "platform/ProgramSettings.h"
+#include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 
 #include <QFileInfo>
 
@@ -53,6 +55,9 @@ void ExportText(int mode, const document::RecordSet& records, const ExportChoice
         return;
     }
     platform::WaitCursor hourglass;
+    // "Saving..." and the file, as the distribution file's save shows them.
+    constexpr int kSavingText = 720;
+    const platform::WalkWindow window(platform::ResText(kSavingText) + QChar(13) + path);
     WriteTextExport(path, records, choice, mode);
 }
 

@@ -27,7 +27,8 @@ QString ChooseExportFile(const QString& filter,
                          const std::function<void(const QString&)>& check = {});
 
 // The text export of `records` in layout `mode` (0 fixed, 1 comma, 2 tab, 3 blank), after the
-// options were confirmed: asks for the file and writes it.
+// options were confirmed: asks for the file and writes it, with the wait window, its Cancel and
+// the progress bar.
 void ExportText(int mode, const document::RecordSet& records, const ExportChoice& choice);
 // The database export of `records` to the target of menu entry `index`, after the options were
 // confirmed; `memo` goes into the Memo column of every row.

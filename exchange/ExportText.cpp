@@ -6,6 +6,7 @@
 #include "exchange/ImportText.h"
 #include "exchange/StreamedFields.h"
 #include "platform/TextFile.h"
+#include "platform/WalkProgress.h"
 
 #include <algorithm>
 #include <charconv>
@@ -192,7 +193,7 @@ QString TextHeader(const std::vector<ExportColumn>& columns, const QString& sepa
     return line;
 }
 
-void WriteTextExport(const QString& path, const document::RecordSet& records,
+bool WriteTextExport(const QString& path, const document::RecordSet& records,
                      const ExportChoice& choice, int mode) {
     const std::vector<ExportColumn> columns = TextColumns(choice);
     const QString separator = TextSeparator(mode);
@@ -203,6 +204,9 @@ void WriteTextExport(const QString& path, const document::RecordSet& records,
     LineBlock block(columns, platform::EncodeWindows1252(separator));
     QByteArray out;
     out.reserve(kFlushBytes + (1 << 16));
+    platform::SetProgress(0);
+    platform::WalkProgress progress(records.recordCount());
+    std::ptrdiff_t done = 0;
     while (stream.next()) {
         if (block.add(stream.row(), out)) {
             block.finish(out);
@@ -211,10 +215,14 @@ void WriteTextExport(const QString& path, const document::RecordSet& records,
             file.writeBytes(out);
             out.resize(0); // keeps its room
         }
+        if (!progress.reached(++done)) {
+            return false; // the file is not put in place
+        }
     }
     block.finish(out);
     file.writeBytes(out);
     file.commit();
+    return true;
 }
 
 } // namespace exchange

@@ -25,8 +25,11 @@ QString TextHeader(const std::vector<ExportColumn>& columns, const QString& sepa
 
 // Writes every record of `records`, in its order, to `path` through a file replacement: the file
 // appears whole or not at all. A field without a value is an empty text, X and Y too when the
-// record has no position. Throws platform::FileWriteError when it cannot be written.
-void WriteTextExport(const QString& path, const document::RecordSet& records,
+// record has no position. The progress bar follows the records, and the wait window, when one with
+// a Cancel is shown, takes its events meanwhile (platform::WalkProgress). False when its Cancel
+// stopped the export: `path` is then left as it was. Throws platform::FileWriteError when it
+// cannot be written.
+bool WriteTextExport(const QString& path, const document::RecordSet& records,
                      const ExportChoice& choice, int mode);
 
 } // namespace exchange

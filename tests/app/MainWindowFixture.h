@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -92,6 +93,24 @@ protected:
         EXPECT_TRUE(document::OpenDistribution(file, form_->readerHooks()));
         form_->ActiveMenus();
         return file;
+    }
+
+    // Writes a distribution file of `records` records, each at 50.5 N 4.25 E entered as degrees
+    // in EUR-M: a document for the long commands.
+    static bool WriteLargeDistribution(const QString& file, int records) {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        out.write("<DOVAZOV 2.0>\r\nEUR-M\r\n<END>\r\nLarge\r\nGenerated\r\n"
+                  " 0000 - 2011   0 - 0   0 - 0\r\nS\r\nGenerated\r\n");
+        const QByteArray line = "1K+50.50000   4.25000    3    1" + QByteArray(10, ' ') +
+                                "FEUR-Mdeg 50.5 4.25" + QByteArray(17, ' ') + "comment\r\n";
+        constexpr int kLinesAWrite = 1000;
+        for (int written = 0; written < records; written += kLinesAWrite) {
+            out.write(line.repeated(std::min(kLinesAWrite, records - written)));
+        }
+        return out.flush();
     }
 
     static QByteArray FileBytes(const QString& file) {

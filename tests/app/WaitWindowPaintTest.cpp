@@ -2,7 +2,6 @@
 #include "app/frmMessage.h"
 #include "document/DistributionReader.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <set>
@@ -48,21 +47,7 @@ TEST_F(WaitWindowPaintTest, TheWaitWindowAndTheProgressBarPaintDuringALongOpen) 
 
     // A generated file of 200,000 records.
     const QString file = path("large.deg");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("<DOVAZOV 2.0>\r\nEUR-M\r\n<END>\r\nLarge\r\nGenerated\r\n"
-                  " 0000 - 2011   0 - 0   0 - 0\r\nS\r\nGenerated\r\n");
-        const QByteArray line = "1K+50.50000   4.25000    3    1" + QByteArray(10, ' ') +
-                                "FEUR-Mdeg 50.5 4.25" + QByteArray(17, ' ') + "comment\r\n";
-        QByteArray block;
-        for (int i = 0; i < 1000; ++i) {
-            block += line;
-        }
-        for (int i = 0; i < 200; ++i) {
-            out.write(block);
-        }
-    }
+    ASSERT_TRUE(WriteLargeDistribution(file, 200000));
 
     PaintRecorder recorder;
     recorder.bar = form_->findChild<QProgressBar*>();

@@ -3,6 +3,7 @@
 #include "platform/StringTable.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,59 @@ TEST(frmMessage, ATallTextGetsItsHeightAndHalfTheIcon) {
     ASSERT_GT(label, 2 * icon);
     EXPECT_EQ(window.height(), label + icon / 2);
     EXPECT_EQ(window.lblMsg()->y(), window.height() / 2 - label / 2);
+}
+
+// The rows of `widget`'s picture that hold ink, as runs of consecutive rows: the lines of text it
+// shows.
+std::vector<std::pair<int, int>> InkBands(QWidget& widget) {
+    const QImage picture = widget.grab().toImage();
+    const QRgb background = picture.pixel(picture.width() - 1, picture.height() - 1);
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.width() && !ink; ++x) {
+            ink = picture.pixel(x, y) != background;
+        }
+        if (!ink) {
+            continue;
+        }
+        if (!bands.empty() && bands.back().second == y - 1) {
+            bands.back().second = y;
+        } else {
+            bands.emplace_back(y, y);
+        }
+    }
+    return bands;
+}
+
+// The callers break the wait window's lines with carriage returns ("Opening...", two carriage
+// returns and the path), CR LF or LF: each line of the text is a line on screen.
+TEST(frmMessage, ShowsEachLineOfItsTextOnALineOfItsOwn) {
+    struct Case {
+        QString text;
+        int firstToLast; // lines from the first line of text to the last
+    };
+    const Case cases[] = {
+        {QStringLiteral("Ouverture...\r\r/data/bees.deg"), 2},
+        {QStringLiteral("Sauvegarde en cours...\r/data/bees.deg"), 1},
+        {QStringLiteral("Sauvegarde en cours...\r\n/data/bees.deg"), 1},
+        {QStringLiteral("Suppression\nEn cours..."), 1},
+        {QStringLiteral("Ajustement des coordonnées en cours..."), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        app::frmMessage window;
+        window.AfficheMessage(c.text);
+        QLabel& label = *window.lblMsg();
+        const int lineSpacing = label.fontMetrics().lineSpacing();
+        const std::vector<std::pair<int, int>> bands = InkBands(label);
+        ASSERT_FALSE(bands.empty());
+        // A blank line shows no ink: the distance from the first line's top to the last's.
+        const int span = bands.back().first - bands.front().first;
+        // Tops of lines differ by their letters' heights, far less than half a line.
+        EXPECT_NEAR(span, c.firstToLast * lineSpacing, lineSpacing / 2);
+        EXPECT_GE(label.height(), (c.firstToLast + 1) * lineSpacing);
+    }
 }
 
 TEST(WaitWindowFeedback, ShowsUpdatesAndClosesTheWaitWindow) {

@@ -1,5 +1,6 @@
 #include "commands/CommentFill.h"
 
+#include "../support/CancellingFeedback.h"
 #include "CommandsFixture.h"
 #include "common/AppError.h"
 #include "common/Numeric.h"
@@ -136,6 +137,35 @@ TEST_F(CommentFillTest, CancelledWarningChangesNothing) {
     EXPECT_EQ(Comment(0), "<null>");
     EXPECT_EQ(document::Document().FileModified, 0);
     EXPECT_TRUE(feedback_.progress.empty() || feedback_.progress == std::vector<int>{});
+}
+
+// The Cancel of the wait window stops a fill of any kind with nothing kept.
+TEST_F(CommentFillTest, ACancelledFillKeepsNothing) {
+    Row(QString("deg 50.5 4.25"), QString("EUR-M"), 50.5, 4.25, QString("abc"));
+    ShowAll();
+    struct Fill {
+        std::function<std::optional<commands::FillResult>()> run;
+        bool asksText;
+    };
+    const Fill fills[] = {
+        {[] { return commands::MnuRemplirCoo(1, {}); }, false},
+        {[] { return commands::MnuRemplirXY(2, {}); }, false},
+        {[] { return commands::MnuRemplirTexte({}); }, true},
+    };
+    for (const Fill& fill : fills) {
+        document::Document().FileModified = 0;
+        const testing_support::CancellingFeedback cancelling;
+        ScriptedPrompter prompter;
+        if (fill.asksText) {
+            prompter.expect(TypeText(QStringLiteral("zz")));
+        }
+        const std::optional<commands::FillResult> result = fill.run();
+        ASSERT_TRUE(result.has_value());
+        EXPECT_TRUE(result->cancelled);
+        EXPECT_EQ(Comment(0), QStringLiteral("abc"));
+        EXPECT_EQ(document::Document().FileModified, 0);
+        EXPECT_FALSE(cancelling.messageShown);
+    }
 }
 
 TEST_F(CommentFillTest, TypedTextJoinedWithTheSeparator) {

@@ -1,5 +1,6 @@
 #include "commands/SnapCommands.h"
 
+#include "../support/CancellingFeedback.h"
 #include "CommandsFixture.h"
 #include "commands/SnapRules.h"
 #include "geodesy/GridDigits.h"
@@ -10,25 +11,13 @@
 namespace {
 
 using testing_support::AnswerWith;
+using testing_support::CancellingFeedback;
 using testing_support::CommandsTest;
 using testing_support::ExpectPosition;
 using testing_support::ScriptedPrompter;
 using testing_support::TypeText;
 
 class SnapCommandsTest : public CommandsTest {};
-
-// Asks to stop as soon as the walk looks.
-class CancellingFeedback final : public platform::Feedback {
-public:
-    CancellingFeedback() { platform::SetFeedback(this); }
-    ~CancellingFeedback() override { platform::SetFeedback(nullptr); }
-    void showMessage(const QString&) override { messageShown = true; }
-    void closeMessage() override { messageShown = false; }
-    void setProgressVisible(bool) override {}
-    void setProgressValue(int) override {}
-    bool cancelRequested() override { return true; }
-    bool messageShown = false;
-};
 
 TEST_F(SnapCommandsTest, ParisGradeCells) {
     struct Case {

@@ -3,6 +3,7 @@
 
 #include "exchange/ExportCommands.h"
 
+#include "../support/CancellingFeedback.h"
 #include "../support/ScriptedPrompter.h"
 #include "ExportFixture.h"
 #include "ExportReaders.h"
@@ -189,6 +190,21 @@ TEST_F(ExportCommandsTest, TheTextExportAsksForATextFileAndCancelWritesNothing) 
     ASSERT_EQ(prompter.fileDialogs().size(), 1U);
     EXPECT_EQ(prompter.fileDialogs()[0].filter, "Fichiers texte (*.txt)|*.txt");
     EXPECT_TRUE(written().isEmpty());
+}
+
+// The Cancel of the wait window stops the text export: the file it was to replace stays as it was.
+TEST_F(ExportCommandsTest, ACancelledTextExportLeavesTheFileAsItWas) {
+    Add({2, -33.5F, 151.25F, 3, 0, "", "EUR-M", "deg -33.5 151.25", "", ""});
+    WriteFile(target("old.txt"), "old");
+    const testing_support::CancellingFeedback cancelling;
+    ScriptedPrompter prompter;
+    prompter.expect(SaveAs(target("old.txt")));
+    prompter.expect(AnswerWith(platform::Answer::Yes)); // replace it
+    exchange::ExportText(1, Shown("DOVAZOV"), {});
+    EXPECT_EQ(prompter.pending(), 0U);
+    EXPECT_EQ(ReadFile(target("old.txt")), "old");
+    EXPECT_EQ(written(), QStringList{"old.txt"});
+    EXPECT_FALSE(cancelling.messageShown);
 }
 
 TEST_F(ExportCommandsTest, TheFirstDatabaseEntrySaysSqlite) {
