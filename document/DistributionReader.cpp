@@ -239,14 +239,11 @@ public:
     }
 
     // Whether the line would give a record: neither the end of the data nor blank.
-    static bool HoldsRecord(QByteArrayView line) {
-        return !(line.size() <= deg::kShortLineLength && deg::IsEndMarker(line)) &&
-               !IsBlankLine(line);
-    }
+    static bool HoldsRecord(QByteArrayView line) { return !EndsData(line) && !IsBlankLine(line); }
 
     // Returns false when the line ends the data.
     bool append(QByteArrayView line) {
-        if (line.size() <= deg::kShortLineLength && deg::IsEndMarker(line)) {
+        if (EndsData(line)) {
             return false;
         }
         // A line with nothing on it, such as the blank line a text editor leaves at the end or an
@@ -310,6 +307,10 @@ public:
     const char* field() const { return field_; }
 
 private:
+    static bool EndsData(QByteArrayView line) {
+        return line.size() <= deg::kShortLineLength && deg::IsEndMarker(line);
+    }
+
     static bool IsBlankLine(QByteArrayView line) {
         return std::all_of(line.begin(), line.end(), [](char c) {
             return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == kEndOfFileMark;

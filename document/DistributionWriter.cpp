@@ -521,7 +521,6 @@ QString OtherNameQuestion() {
 
 // Whether the user lets the document replace `path`, which someone changed on disk.
 bool OverwriteChangedFile(const QString& path) {
-    platform::BeepUnlessSilent();
     const QString text =
         platform::InLangue(
             {"Le fichier %1 a été modifié sur le disque depuis son ouverture ou son dernier "

@@ -61,6 +61,20 @@ QString NameOf(const QString& absolute) {
     return absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// The path of `name` in `folder`.
+QString InFolder(const QString& folder, const QString& name) {
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + name;
+}
+
+// The part of a file's name that its temporary files carry, not cutting a character in two.
+QString NameInTemporary(const QString& name) {
+    qsizetype length = kNameInTemp;
+    if (name.size() > length && name.at(length - 1).isHighSurrogate()) {
+        --length;
+    }
+    return name.left(length);
+}
+
 // The endings of our temporary files: one still being written, and one written whole and
 // flushed to disk that only waits to be put in place.
 const QString kPartial = QStringLiteral("dvz-tmp");
@@ -69,13 +83,12 @@ const QString kWhole = QStringLiteral("dvz-new");
 // ".<name>.<pid>.<8 hex digits>.dvz-tmp" beside `absolute`: hidden, recognisably ours, and naming
 // its writer so that a later run can tell whether it was abandoned.
 QString TemporaryName(const QString& absolute) {
-    const QString folder = FolderOf(absolute);
-    return (folder == QLatin1String("/") ? QString() : folder) +
-           QStringLiteral("/.%1.%2.%3.%4")
-               .arg(NameOf(absolute).left(kNameInTemp))
-               .arg(::getpid())
-               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-               .arg(kPartial);
+    return InFolder(FolderOf(absolute),
+                    QStringLiteral(".%1.%2.%3.%4")
+                        .arg(NameInTemporary(NameOf(absolute)))
+                        .arg(::getpid())
+                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                        .arg(kPartial));
 }
 
 // The name a temporary file takes once it is whole.
@@ -229,7 +242,6 @@ std::vector<Temporary> TemporariesIn(const QString& folder) {
     if (!dir) {
         return found;
     }
-    const QString prefix = folder == QLatin1String("/") ? QString() : folder;
     while (const dirent* entry = ::readdir(dir.get())) {
         const QString name = PathFromNative(QByteArrayView(entry->d_name));
         const QRegularExpressionMatch match = ours.match(name);
@@ -237,7 +249,7 @@ std::vector<Temporary> TemporariesIn(const QString& folder) {
             continue;
         }
         Temporary temporary;
-        temporary.path = prefix + QLatin1Char('/') + name;
+        temporary.path = InFolder(folder, name);
         if (::lstat(NativePath(temporary.path).constData(), &temporary.status) != 0 ||
             !S_ISREG(temporary.status.st_mode)) {
             continue;
@@ -262,9 +274,7 @@ bool Abandoned(const Temporary& temporary, std::time_t now) {
 // there, or was last written before it.
 bool NewestVersion(const QString& folder, const Temporary& temporary) {
     struct stat document {};
-    const QString prefix = folder == QLatin1String("/") ? QString() : folder;
-    if (::stat(NativePath(prefix + QLatin1Char('/') + temporary.document).constData(), &document) !=
-        0) {
+    if (::stat(NativePath(InFolder(folder, temporary.document)).constData(), &document) != 0) {
         return true;
     }
     return !Older(temporary.status, document);
@@ -511,7 +521,7 @@ const std::optional<FileStamp>& FileReplacement::written() const {
 QStringList UnplacedVersions(const QString& document) {
     const QString resolved = ResolveLinks(document);
     const QString folder = FolderOf(resolved);
-    const QString name = NameOf(resolved).left(kNameInTemp);
+    const QString name = NameInTemporary(NameOf(resolved));
     const std::time_t now = std::time(nullptr);
     std::vector<Temporary> found;
     for (Temporary& temporary : TemporariesIn(folder)) {

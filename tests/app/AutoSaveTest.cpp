@@ -169,12 +169,7 @@ TEST_F(AutoSaveTest, DocumentWithoutAFileOpensTheSaveDialog) {
 // replaces it, until the document is saved again.
 TEST_F(AutoSaveTest, AFileChangedOnDiskIsAskedAboutOnceAndKept) {
     Change();
-    const QByteArray peer = "another run's version\r\n";
-    {
-        QFile other(file_);
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        other.write(peer);
-    }
+    const QByteArray peer = SaveAsAnotherRun(file_);
     prompter_->expect(testing_support::AnswerWith(platform::Answer::No));
     EXPECT_EQ(TicksUntilSave(5), 5);
     EXPECT_EQ(TicksUntilSave(50), 0); // no question at all: the prompter expects none

@@ -277,12 +277,7 @@ TEST_F(FileCommandsTest, SaveMakesABackupFirst) {
 // No keeps that version, the document staying changed.
 TEST_F(FileCommandsTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
     ChangeTitle();
-    const QByteArray peer = "another run's version\r\n";
-    {
-        QFile other(file_);
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        other.write(peer);
-    }
+    const QByteArray peer = SaveAsAnotherRun(file_);
     prompter_->expect(AnswerWith(Answer::No));
     testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
     EXPECT_EQ(FileBytes(file_), peer);

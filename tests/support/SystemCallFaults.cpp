@@ -119,14 +119,8 @@ int open(const char* path, int flags, ...) {
     return fd;
 }
 
-int open64(const char* path, int flags, ...) {
-    static const auto real = testing_support::Real<int (*)(const char*, int, ...)>("open64");
-    va_list rest;
-    va_start(rest, flags);
-    const int fd = testing_support::OpenThrough(real, path, flags, rest);
-    va_end(rest);
-    return fd;
-}
+// The same call under its other name, which goes to the same file system call on this system.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int link(const char* from, const char* to) noexcept {
     testing_support::Step();
