@@ -71,17 +71,23 @@ bool ToldNothingToWrite() {
 }
 
 // The save that the save question and the automatic save ask for: over the document's file
-// without a backup, or through Save As. True when the document may be let go: the file was
-// written, or the document has no records, of which the writer writes nothing and says nothing.
-bool SaveOverOrAs(FileHost& host) {
+// without a backup, or through Save As (also when the file's folder refuses it and the user asks
+// for another name; cancelling that dialog then counts as declining). A document without records
+// may be let go as written: the writer writes nothing of it and says nothing.
+document::SaveEnd SaveOverOrAs(FileHost& host) {
+    using document::SaveEnd;
     if (NothingToWrite()) {
-        return true;
+        return SaveEnd::kWritten;
     }
     const QString current = document::Document().CurrentFile;
     if (current.isEmpty()) {
-        return SaveFileAs(host);
+        return SaveFileAs(host) ? SaveEnd::kWritten : SaveEnd::kNotWritten;
     }
-    return document::SauveDeg(current, false, host.documentTexts());
+    const SaveEnd end = document::SaveOwnFile(current, host.documentTexts(), false);
+    if (end == SaveEnd::kOtherName) {
+        return SaveFileAs(host) ? SaveEnd::kWritten : SaveEnd::kDeclined;
+    }
+    return end;
 }
 
 } // namespace
@@ -113,7 +119,7 @@ int CheckSauvegarde(FileHost& host) {
         return 1;
     }
     // The caller throws the document away next: unless it was written, it must stop.
-    if (answer == platform::Answer::Yes && !SaveOverOrAs(host)) {
+    if (answer == platform::Answer::Yes && SaveOverOrAs(host) != document::SaveEnd::kWritten) {
         return 1;
     }
     return 0;
@@ -163,7 +169,10 @@ void SaveFile(FileHost& host) {
     if (ToldNothingToWrite()) {
         return;
     }
-    document::SaveWithBackup(current, host.documentTexts());
+    if (document::SaveOwnFile(current, host.documentTexts(), true) ==
+        document::SaveEnd::kOtherName) {
+        SaveFileAs(host);
+    }
 }
 
 bool SaveFileAs(FileHost& host) {
@@ -281,11 +290,30 @@ bool AutoSaveTimer::Timer1_Timer(FileHost& host) {
     if (doc.FileModified == 0) {
         return false;
     }
+    // Once the user kept the file on disk or declined another name for a folder that refuses
+    // it, asking again at every interval would only repeat the question: the automatic save
+    // waits until the document is saved or opened again, or named otherwise.
+    const Hold now = CurrentHold();
+    if (held_ == now) {
+        return false;
+    }
+    held_.reset();
     // A save that fails is told once per attempt (the count has started again) and leaves the
     // document marked as changed for the next one.
     DocumentWork work;
-    SaveOverOrAs(host);
+    if (SaveOverOrAs(host) == document::SaveEnd::kDeclined) {
+        held_ = CurrentHold();
+    }
     return true;
+}
+
+AutoSaveTimer::Hold AutoSaveTimer::CurrentHold() {
+    const document::DocumentState& doc = document::Document();
+    Hold hold{doc.CurrentFile, std::nullopt};
+    if (doc.LastDiskFile) {
+        hold.known = doc.LastDiskFile->stamp;
+    }
+    return hold;
 }
 
 } // namespace app

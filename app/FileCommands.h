@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace app {
 
@@ -93,7 +94,10 @@ void MajLastFiles(std::array<QString, 4>& lastFiles, const QString& fileName);
 // changed document is saved over its file without a backup, or through Save As when it has none,
 // and the count starts again, whether or not the save succeeded: a failing save is told once per
 // interval, never at every tick. It never starts while a file command is under way or a dialog is
-// open; it then saves at the first tick after. AutoSave off freezes the count.
+// open; it then saves at the first tick after. AutoSave off freezes the count. When the user
+// answers No to replacing a file changed on disk, or to another name for a folder that refuses
+// the file, the automatic save asks no more and saves nothing until the document is saved or
+// opened again or gets another file.
 class AutoSaveTimer {
 public:
     static constexpr int kIntervalMs = 65535;
@@ -102,7 +106,16 @@ public:
     std::int16_t counter() const { return counter_; }
 
 private:
+    // The document's file, and its stamp as last read or written, when the user said No.
+    struct Hold {
+        QString file;
+        std::optional<platform::FileStamp> known;
+        bool operator==(const Hold&) const = default;
+    };
+    static Hold CurrentHold();
+
     std::int16_t counter_ = 0;
+    std::optional<Hold> held_;
 };
 
 } // namespace app

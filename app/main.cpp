@@ -1,6 +1,7 @@
 // Start of the program: one copy per user, the start screen, then the main window's load step.
 #include "app/Form1.h"
 #include "app/Start.h"
+#include "platform/FileNames.h"
 #include "platform/NumberLocale.h"
 #include "platform/Settings.h"
 #include "platform/widgets/QtPrompter.h"
@@ -20,10 +21,12 @@ void WriteRemainingSettings() {
     }
 }
 
-int Run() {
+int Run(int argc, const char* const* argv) {
     app::Program program;
+    // From the bytes the system gave, so that a file name that is not UTF-8 keeps its spelling.
     const app::StartOutcome outcome = app::StartProgram(
-        program, app::CommandLineOf(QApplication::arguments().mid(1)), app::DefaultLockPath());
+        program, app::CommandLineOf(platform::ProgramArguments(argc, argv).mid(1)),
+        app::DefaultLockPath());
     if (outcome == app::StartOutcome::AlreadyRunning) {
         return 0;
     }
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
     // The window closes through the quit command, which asks about a changed document first.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const int code = Run();
+    // Qt took its own options out of argc and argv.
+    const int code = Run(argc, argv);
     WriteRemainingSettings();
     return code;
 }

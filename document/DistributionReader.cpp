@@ -17,6 +17,8 @@
 #include "platform/ErrorPlace.h"
 #include "platform/Feedback.h"
 #include "platform/FileCharacters.h"
+#include "platform/FileNames.h"
+#include "platform/FileReplacement.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
@@ -255,9 +257,12 @@ public:
         }
     }
 
+    // Whether the line would give a record: neither the end of the data nor blank.
+    static bool HoldsRecord(QByteArrayView line) { return !EndsData(line) && !IsBlankLine(line); }
+
     // Returns false when the line ends the data.
     bool append(QByteArrayView line) {
-        if (line.size() <= deg::kShortLineLength && deg::IsEndMarker(line)) {
+        if (EndsData(line)) {
             return false;
         }
         // A line with nothing on it, such as the blank line a text editor leaves at the end or an
@@ -333,6 +338,10 @@ public:
     const char* field() const { return field_; }
 
 private:
+    static bool EndsData(QByteArrayView line) {
+        return line.size() <= deg::kShortLineLength && deg::IsEndMarker(line);
+    }
+
     static bool IsBlankLine(QByteArrayView line) {
         return std::all_of(line.begin(), line.end(), [](char c) {
             return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == kEndOfFileMark;
@@ -434,6 +443,7 @@ struct ReadOutcome {
     Header header;
     std::int16_t destIndex = 0; // an open of the current layout: the index of its datum
     bool shortLines = false;
+    qint64 cutLine = 0; // the number of a last record line cut short and left out, else 0
 };
 
 // The index of a file's datum. A datum this installation does not know: shifts go to "EUR-M",
@@ -510,7 +520,13 @@ ReadOutcome ReadRecords(Lines& lines, LineSource& source, const QString& fileNam
         FileProgress progress(source);
         try {
             while (!lines.atEnd()) {
-                if (!appender.append(lines.next())) {
+                const QByteArray line = lines.next();
+                // Only a file cut off while it was written ends inside a record.
+                if (!source.lineEnded() && RecordAppender::HoldsRecord(line)) {
+                    outcome.cutLine = lines.number();
+                    break;
+                }
+                if (!appender.append(line)) {
                     break;
                 }
                 progress.step();
@@ -571,7 +587,7 @@ void Install(const ReadOutcome& outcome, const QString& fileName, int mode,
         hooks.showDocumentBoxes(title, comment);
     }
     Call(hooks.dimensionneGrille);
-    doc.FileModified = (mode == kMergeMode || outcome.shortLines) ? -1 : 0;
+    doc.FileModified = (mode == kMergeMode || outcome.shortLines || outcome.cutLine != 0) ? -1 : 0;
 
     Call(hooks.focusGrid);
     if (hooks.majLastFiles) {
@@ -585,6 +601,56 @@ void Install(const ReadOutcome& outcome, const QString& fileName, int mode,
 // The message of a failed read: the description of the error.
 QString FailureText(const std::exception& error) {
     return QString::fromStdString(error.what());
+}
+
+// The last record line of `fileName`, line `line`, was cut short and left out.
+void TellCutRecord(const QString& fileName, qint64 line) {
+    platform::MsgBox(
+        platform::InLangue(
+            {"Le dernier enregistrement de %1 (ligne %2) est coupé : le fichier s'arrête au "
+             "milieu de la ligne. Il a été laissé de côté.",
+             "The last record of %1 (line %2) is cut off: the file ends in the middle of the "
+             "line. It was left out.",
+             "Der letzte Datensatz von %1 (Zeile %2) ist abgeschnitten: die Datei endet mitten "
+             "in der Zeile. Er wurde ausgelassen.",
+             "L'ultimo record di %1 (riga %2) è troncato: il file finisce a metà della riga. È "
+             "stato tralasciato.",
+             "Het laatste record van %1 (regel %2) is afgebroken: het bestand eindigt midden in "
+             "de regel. Het is weggelaten."})
+            .arg(fileName)
+            .arg(line),
+        platform::Buttons::Ok, platform::Icon::Exclamation);
+}
+
+// Newer versions of `fileName` that a killed save left whole beside it.
+void TellUnplacedVersions(const QString& fileName) {
+    const QStringList unplaced = platform::UnplacedVersions(fileName);
+    if (unplaced.isEmpty()) {
+        return;
+    }
+    platform::MsgBox(
+        platform::InLangue(
+            {"Une version plus récente de %1 a été enregistrée en entier mais n'a pas pris sa "
+             "place : le programme s'est arrêté pendant l'enregistrement. Elle est gardée "
+             "sous le nom :\r%2\rOuvrez-la pour la reprendre ; elle peut être effacée après "
+             "un nouvel enregistrement de ce document.",
+             "A newer version of %1 was saved whole but did not take its place: the program "
+             "stopped during the save. It is kept as:\r%2\rOpen it to take it back; it may be "
+             "removed once this document has been saved again.",
+             "Eine neuere Fassung von %1 wurde vollständig gespeichert, hat aber ihren Platz "
+             "nicht eingenommen: das Programm endete während des Speicherns. Sie liegt unter "
+             "dem Namen:\r%2\rÖffnen Sie sie, um sie zu übernehmen; sie kann gelöscht werden, "
+             "sobald dieses Dokument erneut gespeichert wurde.",
+             "Una versione più recente di %1 è stata salvata per intero ma non ha preso il suo "
+             "posto: il programma si è fermato durante il salvataggio. È conservata con il "
+             "nome:\r%2\rApritela per riprenderla; può essere cancellata dopo un nuovo "
+             "salvataggio di questo documento.",
+             "Een nieuwere versie van %1 is volledig opgeslagen maar heeft haar plaats niet "
+             "ingenomen: het programma stopte tijdens het opslaan. Ze is bewaard als:\r%2\rOpen "
+             "ze om ze terug te nemen; ze kan worden gewist zodra dit document opnieuw is "
+             "opgeslagen."})
+            .arg(fileName, unplaced.join(QLatin1Char('\r'))),
+        platform::Buttons::Ok, platform::Icon::Exclamation);
 }
 
 void TellFailure(const QString& text) {
@@ -604,6 +670,7 @@ QByteArray BytesLineSource::readRawLine() {
         ++end;
     }
     QByteArray line = bytes_.sliced(position_, end - position_);
+    lineEnded_ = end < bytes_.size();
     if (end < bytes_.size()) {
         end += (bytes_[end] == '\r' && end + 1 < bytes_.size() && bytes_[end + 1] == '\n') ? 2 : 1;
     }
@@ -614,6 +681,7 @@ QByteArray BytesLineSource::readRawLine() {
 FileLineSource::FileLineSource(const QString& path) {
     try {
         reader_ = std::make_unique<platform::TextFileReader>(path);
+        stamp_ = reader_->stamp();
     } catch (const common::AppError&) {
         throw common::AppError(common::kPathFileAccess,
                                common::ErrorDescription(common::kPathFileAccess) + ": " +
@@ -631,6 +699,9 @@ bool ChargeDegFrom(LineSource& source, const QString& fileName, int mode,
             return read;
         }();
         Install(outcome, fileName, mode, hooks);
+        if (outcome.cutLine != 0) {
+            TellCutRecord(fileName, outcome.cutLine);
+        }
         return true;
     } catch (const MergeRefused& refusal) {
         source.close();
@@ -651,7 +722,8 @@ bool ChargeDegFrom(LineSource& source, const QString& fileName, int mode,
 }
 
 bool ChargeDeg(const QString& fileName, int mode, const ReaderHooks& hooks) {
-    if (!QFileInfo(fileName).isFile()) {
+    // By the system's own spelling of the name, which need not be UTF-8.
+    if (!platform::IsRegularFile(fileName)) {
         platform::MsgBox(platform::WithDetail(QStringLiteral("File not found"), fileName),
                          platform::Buttons::Ok, platform::Icon::Critical);
         return false;
@@ -663,7 +735,13 @@ bool ChargeDeg(const QString& fileName, int mode, const ReaderHooks& hooks) {
         TellFailure(FailureText(error));
         return false;
     }
-    return ChargeDegFrom(*source, fileName, mode, hooks);
+    if (!ChargeDegFrom(*source, fileName, mode, hooks)) {
+        return false;
+    }
+    if (mode == kOpenMode && source->stamp()) {
+        Document().LastDiskFile = DocumentState::DiskFile{fileName, *source->stamp()};
+    }
+    return true;
 }
 
 bool OpenDistribution(const QString& fileName, const ReaderHooks& hooks) {
@@ -674,6 +752,7 @@ bool OpenDistribution(const QString& fileName, const ReaderHooks& hooks) {
         doc.CurrentFile = previous;
         return false;
     }
+    TellUnplacedVersions(fileName);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace document {
 
@@ -43,6 +44,8 @@ public:
     virtual qint64 size() const = 0;
     // Lets the file go once the read is over, before anything is told to the user.
     virtual void close() {}
+    // Whether the line read last ended with a line end: only a file's last line can lack one.
+    virtual bool lineEnded() const = 0;
 };
 
 // A file read through a buffer, in constant memory.
@@ -55,9 +58,13 @@ public:
     qint64 position() const override { return reader_->position(); }
     qint64 size() const override { return reader_->size(); }
     void close() override { reader_.reset(); }
+    bool lineEnded() const override { return reader_->lineEnded(); }
+    // The file's stamp when it was opened.
+    const std::optional<platform::FileStamp>& stamp() const { return stamp_; }
 
 private:
     std::unique_ptr<platform::TextFileReader> reader_;
+    std::optional<platform::FileStamp> stamp_;
 };
 
 // Lines of bytes held in memory.
@@ -68,10 +75,12 @@ public:
     QByteArray readRawLine() override;
     qint64 position() const override { return position_; }
     qint64 size() const override { return bytes_.size(); }
+    bool lineEnded() const override { return lineEnded_; }
 
 private:
     QByteArray bytes_;
     qsizetype position_ = 0;
+    bool lineEnded_ = true;
 };
 
 // How a file is read: replacing the open document, or appended to it.
@@ -82,6 +91,10 @@ inline constexpr int kMergeMode = 1;
 // emptied first), mode 1 merges it (its records follow the document's, after the checks that the
 // two are compatible: the same datum, and the same free fields and separator when both have
 // some). Both layouts are read; after an open of the older layout every position is recomputed.
+//
+// A last line without a line end is the mark of a file cut off while it was written: a record
+// line there is left out, and the user told (after the read, naming the file and the line); the
+// document is then marked as changed. Short record lines that end properly are read as ever.
 //
 // The read is all or nothing: the table is changed in one transaction, and the document's
 // header values (datum, free fields, period scheme, title, comment, FileModified, caption) are
@@ -99,7 +112,8 @@ bool ChargeDegFrom(LineSource& source, const QString& fileName, int mode,
                    const ReaderHooks& hooks = {});
 
 // Opening a file as File > Open does after its dialog: CurrentFile names the file once the read
-// has succeeded; a failed read leaves it as it was.
+// has succeeded; a failed read leaves it as it was. A newer version of the file that a killed save
+// wrote whole but did not put in place is then told, by its name.
 bool OpenDistribution(const QString& fileName, const ReaderHooks& hooks = {});
 
 } // namespace document

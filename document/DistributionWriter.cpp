@@ -497,9 +497,58 @@ void Finish() {
     platform::BeepUnlessSilent();
 }
 
-// The save itself; `backupPath`, when not empty, keeps the previous version of the file.
-bool Write(const QString& fileName, bool group, const DocumentTexts& texts,
-           const QString& backupPath) {
+// "The folder cannot take new files": `folder` and the system's reason.
+QString FolderRefusedText(const platform::FolderRefusedError& error) {
+    return platform::InLangue(
+               {"Impossible d'enregistrer dans le dossier %1 : aucun fichier ne peut y être créé "
+                "(%2). Le fichier est resté tel quel.",
+                "Cannot save in the folder %1: no new file can be made there (%2). The file was "
+                "left as it was.",
+                "Im Ordner %1 kann nicht gespeichert werden: dort kann keine Datei angelegt werden "
+                "(%2). Die Datei blieb unverändert.",
+                "Impossibile salvare nella cartella %1: non vi si può creare alcun file (%2). Il "
+                "file è rimasto com'era.",
+                "Kan niet opslaan in de map %1: daar kan geen bestand worden gemaakt (%2). Het "
+                "bestand is ongewijzigd gebleven."})
+        .arg(error.path(), error.reason());
+}
+
+QString OtherNameQuestion() {
+    return platform::InLangue({"Enregistrer sous un autre nom?", "Save under another name?",
+                               "Unter einem anderen Namen speichern?", "Salvare con un altro nome?",
+                               "Onder een andere naam opslaan?"});
+}
+
+// Whether the user lets the document replace `path`, which someone changed on disk.
+bool OverwriteChangedFile(const QString& path) {
+    const QString text =
+        platform::InLangue(
+            {"Le fichier %1 a été modifié sur le disque depuis son ouverture ou son dernier "
+             "enregistrement.\r\rLe remplacer par le document?",
+             "The file %1 was changed on disk since it was opened or last saved.\r\rReplace it "
+             "with the document?",
+             "Die Datei %1 wurde auf dem Datenträger geändert, seit sie geöffnet oder zuletzt "
+             "gespeichert wurde.\r\rDurch das Dokument ersetzen?",
+             "Il file %1 è stato modificato sul disco dopo l'apertura o l'ultimo "
+             "salvataggio.\r\rSostituirlo con il documento?",
+             "Het bestand %1 is op de schijf gewijzigd sinds het werd geopend of laatst "
+             "opgeslagen.\r\rVervangen door het document?"})
+            .arg(path);
+    // No is the default: a hasty Enter keeps the other version.
+    return platform::MsgBox(text, platform::Buttons::YesNo, platform::Icon::Exclamation, 2) ==
+           platform::Answer::Yes;
+}
+
+// How a save is made: its backup, the file it expects to find, and whether the user may be
+// offered another name when the folder refuses the file.
+struct SaveWay {
+    QString backupPath;
+    std::optional<platform::FileStamp> expected;
+    bool offerOtherName = false;
+};
+
+// The save itself.
+SaveEnd Write(const QString& fileName, bool group, const DocumentTexts& texts, const SaveWay& way) {
     DataControl& data = Data1();
     if (group) {
         data.setRecordSource(
@@ -507,20 +556,22 @@ bool Write(const QString& fileName, bool group, const DocumentTexts& texts,
         data.refresh();
     }
     if (!data.bound()) {
-        return false;
+        return SaveEnd::kNotWritten;
     }
     SQLite::Database& db = data.recordset().database();
     const WholeTable table(db, data.recordset());
     if (table.size() == 0) {
-        return false;
+        return SaveEnd::kNotWritten;
     }
 
     Steps steps;
+    std::optional<platform::FileStamp> written;
     try {
         const platform::FeedbackGuard feedback;
         platform::AfficheMessage(platform::ResText(720) + QLatin1Char('\r') + fileName);
         const platform::WaitCursor busy;
-        platform::TextFileWriter file(fileName, backupPath);
+        platform::TextFileWriter file(fileName, way.backupPath);
+        file.expectOnDisk(way.expected);
         WriteHeader(file, texts);
         platform::ShowProgress(true);
         if (group) {
@@ -529,28 +580,53 @@ bool Write(const QString& fileName, bool group, const DocumentTexts& texts,
             WritePlainRecords(file, steps, db, table);
         }
         platform::SetProgress(100);
-        file.commit();
+        try {
+            file.commit();
+        } catch (const platform::FileChangedOnDisk& changed) {
+            if (!OverwriteChangedFile(changed.path())) {
+                Finish();
+                return SaveEnd::kDeclined; // the other version stays; the document stays changed
+            }
+            file.expectOnDisk(std::nullopt);
+            file.commit();
+        }
+        written = file.written();
     } catch (const SaveAborted&) {
         Finish();
-        return false;
+        return SaveEnd::kNotWritten;
+    } catch (const platform::FolderRefusedError& refused) {
+        Finish();
+        if (!way.offerOtherName) {
+            platform::MsgBox(FolderRefusedText(refused), platform::Buttons::Ok,
+                             platform::Icon::Exclamation);
+            return SaveEnd::kNotWritten;
+        }
+        return platform::MsgBox(
+                   FolderRefusedText(refused) + QStringLiteral("\r\r") + OtherNameQuestion(),
+                   platform::Buttons::YesNo, platform::Icon::Exclamation) == platform::Answer::Yes
+                   ? SaveEnd::kOtherName
+                   : SaveEnd::kDeclined;
     } catch (const platform::FileWriteError& failure) {
         platform::MsgBox(kSaveError + QLatin1Char('\r') + failure.text());
         Finish();
-        return false;
+        return SaveEnd::kNotWritten;
     }
 
     DocumentState& doc = Document();
     if (!group || SameFile(fileName, doc.CurrentFile)) {
         doc.FileModified = steps.skipped() ? -1 : 0;
+        if (written) {
+            doc.LastDiskFile = DocumentState::DiskFile{fileName, *written};
+        }
     }
     Finish();
-    return true;
+    return SaveEnd::kWritten;
 }
 
 } // namespace
 
 bool SauveDeg(const QString& fileName, bool group, const DocumentTexts& texts) {
-    return Write(fileName, group, texts, {});
+    return Write(fileName, group, texts, {}) == SaveEnd::kWritten;
 }
 
 QString BackupName(const QString& path) {
@@ -567,8 +643,21 @@ QString BackupName(const QString& path) {
     return backup;
 }
 
+SaveEnd SaveOwnFile(const QString& currentFile, const DocumentTexts& texts, bool backup) {
+    const std::optional<DocumentState::DiskFile>& known = Document().LastDiskFile;
+    SaveWay way;
+    if (backup) {
+        way.backupPath = BackupName(currentFile);
+    }
+    if (known && known->path == currentFile) {
+        way.expected = known->stamp;
+    }
+    way.offerOtherName = true;
+    return Write(currentFile, false, texts, way);
+}
+
 bool SaveWithBackup(const QString& currentFile, const DocumentTexts& texts) {
-    return Write(currentFile, false, texts, BackupName(currentFile));
+    return SaveOwnFile(currentFile, texts, true) == SaveEnd::kWritten;
 }
 
 bool SaveDocumentAs(const QString& chosen, const DocumentTexts& texts) {

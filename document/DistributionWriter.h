@@ -18,7 +18,9 @@ struct DocumentTexts {
 // record set in its order, then every other row of the table in Counter order.
 //
 // The file is replaced through platform::FileReplacement, so a write that stops (an error, a
-// full disk, the program killed) leaves the previous file whole under its name. A record field
+// full disk, the program killed) leaves the previous file whole under its name. A folder that
+// lets no new file be made is refused with a message naming it, the file left as it was: writing
+// over the file in place could leave it half old, half new. A record field
 // that cannot be written asks "Continuer?": Yes skips that step (the field keeps its columns,
 // blank-filled) and leaves FileModified set; No ends the write with nothing written. A file that
 // cannot be created or written ends the write after one message, "Erreur pendant la sauvegarde",
@@ -32,11 +34,24 @@ bool SauveDeg(const QString& fileName, bool group, const DocumentTexts& texts);
 // name that would be the document itself gets ".BAK" appended too.
 QString BackupName(const QString& path);
 
-// File > Save of a document with a file: the document is written under the file's name and, once
-// the new file is complete, the previous version is kept under the backup name (replacing an
-// older backup). A backup that cannot be made is reported like any failed write and the file is
-// left as it was; only a folder that refuses new files, where the file is written in place, saves
-// without one when none can be made there. Returns true when the file was written.
+// How a save of the document's own file ended.
+enum class SaveEnd {
+    kWritten,
+    kNotWritten, // nothing to write, a failure (told) or the user ended it at "Continuer?"
+    kDeclined,   // the user kept the file on disk, or declined another name
+    kOtherName,  // the folder refuses the file and the user asked to save under another name
+};
+
+// A save over the document's own file: File > Save with `backup` (once the new file is complete,
+// the previous version is kept under the backup name, replacing an older backup), the save
+// question and the automatic save without. When the file on disk is not the one the document
+// was last read from or written to (LastDiskFile: its size or time differs), the user is asked
+// whether to replace it (No preselected); No writes nothing and leaves FileModified set. A folder
+// that refuses the file is told, naming it, with the offer of another name. A backup that cannot
+// be made is reported like any failed write and the file is left as it was.
+SaveEnd SaveOwnFile(const QString& currentFile, const DocumentTexts& texts, bool backup);
+
+// File > Save: SaveOwnFile with the backup; true when the file was written.
 bool SaveWithBackup(const QString& currentFile, const DocumentTexts& texts);
 
 // File > Save As after its dialog: writes the document to `chosen` and, once it is written, makes

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/FileNames.h"
+
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace document {
@@ -31,6 +34,13 @@ struct DocumentState {
 
     int FileModified = 0; // -1 when the document changed since it was read or written
     QString CurrentFile;  // path of the open file; empty for a document never read or saved
+    // The file the document was last read from or written to, as it was then: a save over it
+    // first checks that nobody changed it since.
+    struct DiskFile {
+        QString path;
+        platform::FileStamp stamp;
+    };
+    std::optional<DiskFile> LastDiskFile;
     QString SqlTri = QStringLiteral("SELECT * FROM DOVAZOV ORDER BY Counter");
 };
 

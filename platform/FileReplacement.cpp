@@ -1,18 +1,23 @@
 #include "platform/FileReplacement.h"
 
-#include <QDir>
-#include <QFile>
+#include "platform/FileNames.h"
+
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -36,12 +41,13 @@ QString Reason(int code) {
     throw FileWriteError(Reason(code), path, code);
 }
 
-QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
 QString Absolute(const QString& path) {
-    return path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    if (path.startsWith(QLatin1Char('/'))) {
+        return path;
+    }
+    const std::unique_ptr<char, void (*)(void*)> current(::getcwd(nullptr, 0), std::free);
+    return (current ? PathFromNative(QByteArrayView(current.get())) : QString()) +
+           QLatin1Char('/') + path;
 }
 
 // Both taken from an absolute path by hand: QDir would clean "..", which the kernel resolves
@@ -55,15 +61,39 @@ QString NameOf(const QString& absolute) {
     return absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// The path of `name` in `folder`.
+QString InFolder(const QString& folder, const QString& name) {
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + name;
+}
+
+// The part of a file's name that its temporary files carry, not cutting a character in two.
+QString NameInTemporary(const QString& name) {
+    qsizetype length = kNameInTemp;
+    if (name.size() > length && name.at(length - 1).isHighSurrogate()) {
+        --length;
+    }
+    return name.left(length);
+}
+
+// The endings of our temporary files: one still being written, and one written whole and
+// flushed to disk that only waits to be put in place.
+const QString kPartial = QStringLiteral("dvz-tmp");
+const QString kWhole = QStringLiteral("dvz-new");
+
 // ".<name>.<pid>.<8 hex digits>.dvz-tmp" beside `absolute`: hidden, recognisably ours, and naming
 // its writer so that a later run can tell whether it was abandoned.
 QString TemporaryName(const QString& absolute) {
-    const QString folder = FolderOf(absolute);
-    return (folder == QLatin1String("/") ? QString() : folder) +
-           QStringLiteral("/.%1.%2.%3.dvz-tmp")
-               .arg(NameOf(absolute).left(kNameInTemp))
-               .arg(::getpid())
-               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return InFolder(FolderOf(absolute),
+                    QStringLiteral(".%1.%2.%3.%4")
+                        .arg(NameInTemporary(NameOf(absolute)))
+                        .arg(::getpid())
+                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                        .arg(kPartial));
+}
+
+// The name a temporary file takes once it is whole.
+QString WholeName(const QString& temporary) {
+    return temporary.left(temporary.size() - kPartial.size()) + kWhole;
 }
 
 class Descriptor {
@@ -145,7 +175,8 @@ void Sync(int fd, const QString& path) {
 // Makes a rename in `folder` durable. The rename is done by then: a folder that cannot be synced
 // (some network file systems refuse) still holds the new file, so a failure is not reported.
 void SyncFolder(const QString& folder) {
-    const Descriptor dir(::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor dir(
+        ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir) {
         ::fsync(dir.get());
     }
@@ -155,7 +186,7 @@ void SyncFolder(const QString& folder) {
 QString ResolveLinks(const QString& target) {
     QString path = Absolute(target);
     for (int hops = 0;; ++hops) {
-        const QByteArray native = Native(path);
+        const QByteArray native = NativePath(path);
         struct stat status {};
         if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return path;
@@ -170,7 +201,7 @@ QString ResolveLinks(const QString& target) {
             Fail(errno, path);
         }
         next.truncate(length);
-        const QString destination = QFile::decodeName(next);
+        const QString destination = PathFromNative(next);
         path = destination.startsWith(QLatin1Char('/'))
                    ? destination
                    : FolderOf(path) + QLatin1Char('/') + destination;
@@ -186,49 +217,80 @@ bool WriterGone(const QString& pidText) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Removes the temporary files of ours that interrupted saves left in `folder`: only regular files
-// of this user whose name has our pattern, and only once abandoned.
-void RemoveAbandonedTemporaries(const QString& folder) {
+bool Older(const struct stat& a, const struct stat& b) {
+    return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec < b.st_mtim.tv_sec
+                                                : a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
+}
+
+// A temporary file of ours found in a folder.
+struct Temporary {
+    QString path;
+    QString document; // the name of the file it was to replace (cut to kNameInTemp characters)
+    bool whole = false;
+    bool writerGone = false;
+    struct stat status {};
+};
+
+// Our temporary files in `folder`: regular files whose name has our pattern, read as the system
+// spells them so that a name Qt cannot read is found too.
+std::vector<Temporary> TemporariesIn(const QString& folder) {
     static const QRegularExpression ours(
-        QStringLiteral("^\\..*\\.(\\d+)\\.[0-9a-f]{8}\\.dvz-tmp$"));
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.dvz-tmp")}, QDir::Files | QDir::Hidden | QDir::System);
-    const std::time_t now = std::time(nullptr);
-    for (const QString& name : names) {
+        QStringLiteral("^\\.(.*)\\.(\\d+)\\.[0-9a-f]{8}\\.(%1|%2)$").arg(kPartial, kWhole));
+    std::vector<Temporary> found;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(NativePath(folder).constData()),
+                                                  ::closedir);
+    if (!dir) {
+        return found;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QString name = PathFromNative(QByteArrayView(entry->d_name));
         const QRegularExpressionMatch match = ours.match(name);
         if (!match.hasMatch()) {
             continue;
         }
-        const QByteArray path = Native(dir.filePath(name));
-        struct stat status {};
-        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            status.st_uid != ::geteuid()) {
+        Temporary temporary;
+        temporary.path = InFolder(folder, name);
+        if (::lstat(NativePath(temporary.path).constData(), &temporary.status) != 0 ||
+            !S_ISREG(temporary.status.st_mode)) {
             continue;
         }
-        const std::time_t age = now - status.st_mtime;
-        if ((age >= kDeadWriterGrace && WriterGone(match.captured(1))) || age >= kAbandoned) {
-            ::unlink(path.constData());
-        }
+        temporary.document = match.captured(1);
+        temporary.whole = match.captured(3) == kWhole;
+        temporary.writerGone = WriterGone(match.captured(2));
+        found.push_back(std::move(temporary));
     }
+    return found;
 }
 
-// An unnamed file in the system's temporary folder, for bytes that cannot wait beside the target.
-Descriptor OpenSpill(QString& name) {
-    for (int attempt = 0;; ++attempt) {
-        name = QDir::tempPath() +
-               QStringLiteral("/.dvz-spill.%1.%2")
-                   .arg(::getpid())
-                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        Descriptor spill(
-            ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (spill) {
-            ::unlink(Native(name).constData());
-            return spill;
+// Whether the writer of `temporary` is done with it: gone a while since (a temporary file may be
+// another machine's on a shared folder, left alone while it was written recently), or the file
+// untouched for so long that it belongs to nobody.
+bool Abandoned(const Temporary& temporary, std::time_t now) {
+    const std::time_t age = now - temporary.status.st_mtim.tv_sec;
+    return (age >= kDeadWriterGrace && temporary.writerGone) || age >= kAbandoned;
+}
+
+// Whether a whole temporary file is the newest version of its document: the document is not
+// there, or was last written before it.
+bool NewestVersion(const QString& folder, const Temporary& temporary) {
+    struct stat document {};
+    if (::stat(NativePath(InFolder(folder, temporary.document)).constData(), &document) != 0) {
+        return true;
+    }
+    return !Older(temporary.status, document);
+}
+
+// Removes the temporary files of ours that interrupted saves left in `folder`: only those of this
+// user, once abandoned. A whole one is kept while it is the newest version of its document: the
+// next open of the document tells of it.
+void RemoveAbandonedTemporaries(const QString& folder) {
+    const std::time_t now = std::time(nullptr);
+    for (const Temporary& temporary : TemporariesIn(folder)) {
+        if (temporary.status.st_uid != ::geteuid() || !Abandoned(temporary, now) ||
+            (temporary.whole && NewestVersion(folder, temporary))) {
+            continue;
         }
-        if (errno != EEXIST || attempt == 16) {
-            Fail(errno, name);
-        }
+        ::unlink(NativePath(temporary.path).constData());
     }
 }
 
@@ -246,10 +308,16 @@ QString FileWriteError::text() const {
     return reason_ + QStringLiteral(": ") + path_;
 }
 
+FolderRefusedError::FolderRefusedError(const QString& reason, const QString& folder, int code)
+    : FileWriteError(reason, folder, code) {}
+
+FileChangedOnDisk::FileChangedOnDisk(const QString& path)
+    : std::runtime_error(("Changed on disk: " + path).toStdString()), path_(path) {}
+
 class FileReplacement::Impl {
 public:
     Impl(const QString& target, const QString& backup) : target_(target), backup_(backup) {
-        const QByteArray native = Native(target_);
+        const QByteArray native = NativePath(target_);
         struct stat status {};
         if (::stat(native.constData(), &status) == 0) {
             if (S_ISDIR(status.st_mode)) {
@@ -273,7 +341,7 @@ public:
     ~Impl() {
         file_.reset();
         if (!temporary_.isEmpty()) {
-            ::unlink(Native(temporary_).constData());
+            ::unlink(NativePath(temporary_).constData());
         }
     }
 
@@ -285,32 +353,61 @@ public:
             flush();
         }
         if (bytes.size() >= kBufferSize) {
-            WriteAll(file_.get(), bytes.data(), bytes.size(), sinkName_);
+            WriteAll(file_.get(), bytes.data(), bytes.size(), target_);
         } else {
             buffer_.append(bytes);
         }
     }
 
+    void expectOnDisk(const std::optional<FileStamp>& stamp) { expected_ = stamp; }
+
     void commit() {
         if (committed_) {
             return;
         }
-        flush();
-        if (temporary_.isEmpty()) {
-            commitInPlace();
-        } else {
-            commitReplacing();
+        // Checked before anything is put in place, so that the question it leads to finds the
+        // target as it was.
+        if (expected_) {
+            const std::optional<FileStamp> found = StampOf(target_);
+            if (found && *found != *expected_) {
+                throw FileChangedOnDisk(target_);
+            }
         }
+        flush();
+        if (file_) {
+            Sync(file_.get(), target_);
+            written_ = StampOfOpenFile(file_.get());
+            if (const int error = file_.close()) {
+                Fail(error, target_);
+            }
+            // Whole and on disk: a run killed from here on leaves it as the newest version of
+            // the document, which no clean-up removes.
+            const QString whole = WholeName(temporary_);
+            if (::rename(NativePath(temporary_).constData(), NativePath(whole).constData()) != 0) {
+                Fail(errno, target_);
+            }
+            temporary_ = whole;
+        }
+        if (!backup_.isEmpty() && old_) {
+            keepBackup();
+        }
+        if (::rename(NativePath(temporary_).constData(), NativePath(target_).constData()) != 0) {
+            Fail(errno, target_);
+        }
+        temporary_.clear();
+        SyncFolder(FolderOf(target_));
         committed_ = true;
     }
+
+    const std::optional<FileStamp>& written() const { return written_; }
 
 private:
     void openTemporary() {
         const mode_t mode = old_ ? (old_->st_mode & 07777) : 0666;
         for (int attempt = 0;; ++attempt) {
             const QString name = TemporaryName(target_);
-            Descriptor file(
-                ::open(Native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            Descriptor file(::open(NativePath(name).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (file) {
                 temporary_ = name;
                 file_ = std::move(file);
@@ -320,13 +417,13 @@ private:
             if (error == EEXIST && attempt < 16) {
                 continue;
             }
-            if (FolderRefuses(error) && old_) {
-                file_ = OpenSpill(sinkName_);
-                return;
+            // Writing over the file itself would leave it half old, half new if the write
+            // stopped: the save is refused instead, naming the folder.
+            if (FolderRefuses(error)) {
+                throw FolderRefusedError(Reason(error), FolderOf(target_), error);
             }
             Fail(error, target_);
         }
-        sinkName_ = target_;
         if (old_) {
             // The new file takes the old one's group and, for an administrator, its owner;
             // where that is refused it stays the writer's. The mode is set after, as a change of
@@ -341,38 +438,19 @@ private:
 
     void flush() {
         if (!buffer_.isEmpty()) {
-            WriteAll(file_.get(), buffer_.constData(), buffer_.size(), sinkName_);
+            WriteAll(file_.get(), buffer_.constData(), buffer_.size(), target_);
             buffer_.clear();
         }
     }
 
-    void commitReplacing() {
-        Sync(file_.get(), target_);
-        if (const int error = file_.close()) {
-            Fail(error, target_);
-        }
-        bool movedAway = false;
-        if (!backup_.isEmpty() && old_) {
-            movedAway = keepBackup();
-        }
-        if (::rename(Native(temporary_).constData(), Native(target_).constData()) != 0) {
-            const int error = errno;
-            if (movedAway) {
-                ::rename(Native(backup_).constData(), Native(target_).constData());
-            }
-            Fail(error, target_);
-        }
-        temporary_.clear();
-        SyncFolder(FolderOf(target_));
-    }
-
     // Keeps the previous version under the backup name, the new file being complete: a second
-    // name for the old file, put over an older backup at once. Returns true when the old file had
-    // to be renamed instead (a file system without hard links), the target name then free.
-    bool keepBackup() {
-        const QByteArray target = Native(target_);
-        const QByteArray backup = Native(backup_);
-        const QByteArray link = Native(TemporaryName(backup_));
+    // name for the old file, put over an older backup at once. Where no second name can be made
+    // (a file system without hard links, another device) the old file is copied: it stays under
+    // its own name until the new one takes it.
+    void keepBackup() {
+        const QByteArray target = NativePath(target_);
+        const QByteArray backup = NativePath(backup_);
+        const QByteArray link = NativePath(TemporaryName(backup_));
         if (::link(target.constData(), link.constData()) == 0) {
             const int renamed = ::rename(link.constData(), backup.constData());
             const int error = errno;
@@ -381,29 +459,23 @@ private:
             if (renamed != 0) {
                 Fail(error, backup_);
             }
-            return false;
+            return;
         }
         const int error = errno;
         if (error == ENOENT) {
-            return false; // the old file went away meanwhile: nothing to keep
+            return; // the old file went away meanwhile: nothing to keep
         }
-        if (error == EXDEV) {
+        if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
+            error == EOPNOTSUPP || error == ENOSYS) {
             copyOldTo(backup_);
-            return false;
-        }
-        if (error == EPERM || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP ||
-            error == ENOSYS) {
-            if (::rename(target.constData(), backup.constData()) != 0) {
-                Fail(errno, backup_);
-            }
-            return true;
+            return;
         }
         Fail(error, backup_);
     }
 
     void copyOldTo(const QString& backup) {
         FileReplacement copy(backup);
-        const Descriptor old(::open(Native(target_).constData(), O_RDONLY | O_CLOEXEC));
+        const Descriptor old(::open(NativePath(target_).constData(), O_RDONLY | O_CLOEXEC));
         if (!old) {
             Fail(errno, target_);
         }
@@ -411,44 +483,15 @@ private:
         copy.commit();
     }
 
-    void commitInPlace() {
-        if (!backup_.isEmpty()) {
-            try {
-                copyOldTo(backup_);
-            } catch (const FileWriteError& error) {
-                // The folder that refused our new file refuses the backup too: the save itself
-                // still goes ahead rather than leave the document unsavable.
-                if (!FolderRefuses(error.code()) || error.path() != backup_) {
-                    throw;
-                }
-            }
-        }
-        Descriptor out(::open(Native(target_).constData(), O_WRONLY | O_CLOEXEC));
-        if (!out) {
-            Fail(errno, target_);
-        }
-        // Overwritten first and cut after, so that a full disk is met as late as possible.
-        const qint64 size = ReadAll(file_.get(), sinkName_, [&](QByteArrayView bytes) {
-            WriteAll(out.get(), bytes.data(), bytes.size(), target_);
-        });
-        if (::ftruncate(out.get(), size) != 0) {
-            Fail(errno, target_);
-        }
-        Sync(out.get(), target_);
-        if (const int error = out.close()) {
-            Fail(error, target_);
-        }
-        file_.reset();
-    }
-
     QString target_;
     QString backup_;
     std::optional<struct stat> old_;
-    // The temporary file beside the target; empty when the target is written in place.
+    // The temporary file beside the target, until it takes the target's name.
     QString temporary_;
     Descriptor file_;
-    QString sinkName_;
     QByteArray buffer_;
+    std::optional<FileStamp> expected_;
+    std::optional<FileStamp> written_;
     bool committed_ = false;
 };
 
@@ -465,6 +508,38 @@ void FileReplacement::write(QByteArrayView bytes) {
 
 void FileReplacement::commit() {
     impl_->commit();
+}
+
+void FileReplacement::expectOnDisk(const std::optional<FileStamp>& stamp) {
+    impl_->expectOnDisk(stamp);
+}
+
+const std::optional<FileStamp>& FileReplacement::written() const {
+    return impl_->written();
+}
+
+QStringList UnplacedVersions(const QString& document) {
+    const QString resolved = ResolveLinks(document);
+    const QString folder = FolderOf(resolved);
+    const QString name = NameInTemporary(NameOf(resolved));
+    const std::time_t now = std::time(nullptr);
+    std::vector<Temporary> found;
+    for (Temporary& temporary : TemporariesIn(folder)) {
+        // A whole file whose writer is still at work is a save about to put it in place.
+        const bool writerDone =
+            temporary.writerGone || now - temporary.status.st_mtim.tv_sec >= kDeadWriterGrace;
+        if (temporary.whole && temporary.document == name && writerDone &&
+            NewestVersion(folder, temporary)) {
+            found.push_back(std::move(temporary));
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Temporary& a, const Temporary& b) { return Older(b.status, a.status); });
+    QStringList paths;
+    for (const Temporary& temporary : found) {
+        paths << temporary.path;
+    }
+    return paths;
 }
 
 void ReplaceFile(const QString& target, QByteArrayView bytes, const QString& backupPath) {

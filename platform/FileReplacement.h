@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/FileNames.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,19 +30,37 @@ private:
     int code_;
 };
 
+// The folder of a file lets no new file be made in it (though the file itself may be writable):
+// the file cannot be replaced without writing over it, which is refused. `path()` is the folder.
+class FolderRefusedError : public FileWriteError {
+public:
+    FolderRefusedError(const QString& reason, const QString& folder, int code);
+};
+
+// The file to be replaced is not the one it was expected to be: someone changed it.
+class FileChangedOnDisk : public std::runtime_error {
+public:
+    explicit FileChangedOnDisk(const QString& path);
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
 // Replaces a file so that its own name always holds either the previous version or the new one,
 // whole: every program file (documents, settings, help pages, exports, map files) is written
 // through it.
 //
 // A symbolic link is followed: the file it points at is replaced and the link kept. The bytes go
 // to a temporary file of our own beside the target; commit() flushes it to disk, keeps the
-// previous version under `backupPath` when one is asked for (only once the new file is complete),
-// and renames the new file over the target. A folder that refuses new files while the target itself
-// is writable is written in place: the bytes wait in a spill file until commit(), which copies the
-// previous version to `backupPath` first (skipped when that folder refuses the backup too) and then
-// overwrites the target. A replacement that is not committed leaves the target untouched and
-// removes its temporary file. Temporary files that an interrupted run of ours left beside the
-// target (their writer gone, or untouched for an hour) are removed.
+// previous version under `backupPath` when one is asked for (only once the new file is complete:
+// a second name for the old file, or a copy of it where the file system makes no second names),
+// and renames the new file over the target. A folder that refuses new files is refused
+// (FolderRefusedError): the file is never written over in place. A replacement that is not
+// committed leaves the target untouched and removes its temporary file. Temporary files that an
+// interrupted run of ours left beside the target (their writer gone, or untouched for an hour)
+// are removed, except one written whole that is newer than the target: the newest version of
+// the document, which UnplacedVersions finds.
 class FileReplacement {
 public:
     // Throws FileWriteError when nothing can be written for `target`.
@@ -50,7 +72,14 @@ public:
     // Buffered; throws FileWriteError on failure.
     void write(QByteArrayView bytes);
     // Puts the new file in place; throws FileWriteError on failure, the target then unchanged.
+    // Throws FileChangedOnDisk, having changed nothing, when a stamp is expected and the target
+    // has another; commit() may then be called again.
     void commit();
+
+    // The target must still have `stamp` (when it exists at all) at the commit; none: no check.
+    void expectOnDisk(const std::optional<FileStamp>& stamp);
+    // The stamp of the new file once committed.
+    const std::optional<FileStamp>& written() const;
 
     // The file that is replaced: the target with its links resolved.
     const QString& resolvedTarget() const { return resolved_; }
@@ -60,6 +89,10 @@ private:
     QString resolved_;
     std::unique_ptr<Impl> impl_;
 };
+
+// The new versions of `document` that a save wrote whole but could not put in place (the program
+// was killed between the two), newest first: hidden files beside it, newer than it.
+QStringList UnplacedVersions(const QString& document);
 
 // Writes `bytes` as the whole new content of `target` through a FileReplacement.
 void ReplaceFile(const QString& target, QByteArrayView bytes, const QString& backupPath = {});

@@ -2,6 +2,10 @@
 
 #include "common/AppError.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -11,10 +15,19 @@ constexpr qsizetype kChunk = 1 << 16;
 } // namespace
 
 TextFileReader::TextFileReader(const QString& path, qsizetype maxLineBytes)
-    : file_(path), maxLineBytes_(maxLineBytes) {
-    if (!file_.open(QIODevice::ReadOnly)) {
+    : path_(path), maxLineBytes_(maxLineBytes) {
+    // Opened by the system's own spelling of the name, which Qt may not read.
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         throw common::AppError(common::kFileNotFound);
     }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) ||
+        !file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw common::AppError(common::kFileNotFound);
+    }
+    stamp_ = StampOfOpenFile(fd);
     size_ = file_.size();
 }
 
@@ -47,7 +60,7 @@ void TextFileReader::lineTooLong() const {
                            common::ErrorDescription(common::kOutOfStringSpace) +
                                QStringLiteral(": line %1 of %2 is longer than %3 bytes")
                                    .arg(linesRead_ + 1)
-                                   .arg(file_.fileName())
+                                   .arg(path_)
                                    .arg(maxLineBytes_)
                                    .toStdString());
 }
@@ -84,6 +97,7 @@ QByteArray TextFileReader::readRawLine() {
             consumed_ += next - start_;
             start_ = next;
             ++linesRead_;
+            lineEnded_ = true;
             return line;
         }
         const qsizetype scanned = buffer_.size() - start_;
@@ -95,6 +109,7 @@ QByteArray TextFileReader::readRawLine() {
             consumed_ += line.size();
             start_ = buffer_.size();
             ++linesRead_;
+            lineEnded_ = false;
             return line;
         }
         scanFrom = start_ + scanned;

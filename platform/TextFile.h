@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace platform {
 
@@ -30,11 +31,16 @@ public:
     // Bytes consumed so far, and the size of the file.
     qint64 position() const { return consumed_; }
     qint64 size() const { return size_; }
+    // Whether the line read last ended with a line end (false for a last line cut short).
+    bool lineEnded() const { return lineEnded_; }
+    // The file's stamp when it was opened.
+    const std::optional<FileStamp>& stamp() const { return stamp_; }
 
 private:
     bool fill();
     [[noreturn]] void lineTooLong() const;
 
+    QString path_;
     QFile file_;
     qsizetype maxLineBytes_;
     qint64 linesRead_ = 0;
@@ -43,6 +49,8 @@ private:
     qint64 consumed_ = 0;
     qint64 size_ = 0;
     bool eof_ = false;
+    bool lineEnded_ = true;
+    std::optional<FileStamp> stamp_;
 };
 
 // Writes a Windows-1252 text file with CR LF line ends through a FileReplacement: the file keeps
@@ -58,8 +66,11 @@ public:
     void writeLine(QStringView text = {});
     // Bytes already in the file's code page, line ends included.
     void writeBytes(QByteArrayView bytes);
-    // Writes what is pending and puts the file in place.
+    // Writes what is pending and puts the file in place (FileReplacement::commit).
     void commit();
+    // As FileReplacement's.
+    void expectOnDisk(const std::optional<FileStamp>& stamp) { file_.expectOnDisk(stamp); }
+    const std::optional<FileStamp>& written() const { return file_.written(); }
 
 private:
     void flush();

@@ -1,6 +1,7 @@
 #include "platform/widgets/QtPrompter.h"
 
 #include "platform/DialogFolders.h"
+#include "platform/FileNames.h"
 #include "platform/widgets/FileTextBoxes.h"
 
 #include <QApplication>
@@ -155,7 +156,9 @@ QString QtPrompter::saveFile(const FileDialogRequest& request) {
                                                  QtFileFilter(request.filter), nullptr, options));
 }
 
-QString QtPrompter::remember(const QString& chosen) {
+QString QtPrompter::remember(const QString& given) {
+    // The dialog reads a name that is not UTF-8 its own way, as no file's name.
+    const QString chosen = ExistingSpelling(given);
     if (!chosen.isEmpty()) {
         lastFolder_ = QFileInfo(chosen).absolutePath();
     }

@@ -1,5 +1,8 @@
+#include "../support/MenuChoice.h"
+#include "../support/SystemCallFaults.h"
 #include "MainWindowFixture.h"
 #include "app/FileCommands.h"
+#include "platform/FileNames.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -163,6 +166,43 @@ TEST_F(AutoSaveTest, DocumentWithoutAFileOpensTheSaveDialog) {
     EXPECT_EQ(TicksUntilSave(5), 5);
     EXPECT_EQ(document::Document().CurrentFile, path("saved.deg"));
     EXPECT_EQ(form_->windowTitle(), "DOVazov - " + path("saved.deg"));
+}
+
+// Once the user keeps the version another run saved, the automatic save neither asks again nor
+// replaces it, until the document is saved again.
+TEST_F(AutoSaveTest, AFileChangedOnDiskIsAskedAboutOnceAndKept) {
+    Change();
+    const QByteArray peer = SaveAsAnotherRun(file_);
+    prompter_->expect(testing_support::AnswerWith(platform::Answer::No));
+    EXPECT_EQ(TicksUntilSave(5), 5);
+    EXPECT_EQ(TicksUntilSave(50), 0); // no question at all: the prompter expects none
+    EXPECT_EQ(FileBytes(file_), peer);
+    EXPECT_EQ(document::Document().FileModified, -1);
+
+    // Saved by the user, who chose to replace it, the document is saved automatically again.
+    prompter_->expect(testing_support::AnswerWith(platform::Answer::Yes));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    form_->BoxTitre->setText("Changed again");
+    document::Document().FileModified = -1;
+    EXPECT_EQ(TicksUntilSave(5), 5);
+    EXPECT_TRUE(FileBytes(file_).contains("Changed again"));
+    EXPECT_EQ(prompter_->messages().size(), 2U);
+}
+
+// A folder that refuses the file is told once, not at every interval.
+TEST_F(AutoSaveTest, AFolderThatRefusesTheFileIsToldOnce) {
+    const QString file = OpenFixture(QStringLiteral("locked/bees.deg"));
+    const QByteArray before = FileBytes(file);
+    Change();
+    const testing_support::FolderRefusesNewFiles refusing(
+        platform::NativePath(path("locked")).toStdString());
+    prompter_->expect(testing_support::AnswerWith(platform::Answer::No));
+    EXPECT_EQ(TicksUntilSave(5), 5);
+    EXPECT_EQ(TicksUntilSave(50), 0);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(document::Document().FileModified, -1);
+    ASSERT_EQ(prompter_->messages().size(), 1U);
+    EXPECT_TRUE(prompter_->messages()[0].text.contains(path("locked")));
 }
 
 } // namespace

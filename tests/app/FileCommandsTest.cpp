@@ -1,9 +1,11 @@
 #include "app/FileCommands.h"
 
 #include "../support/MenuChoice.h"
+#include "../support/SystemCallFaults.h"
 #include "MainWindowFixture.h"
 #include "app/MainSettings.h"
 #include "app/RecordTableModel.h"
+#include "platform/FileNames.h"
 #include "platform/widgets/QtPrompter.h"
 
 #include <QAction>
@@ -331,6 +333,53 @@ TEST_F(FileCommandsTest, SaveMakesABackupFirst) {
     EXPECT_EQ(FileBytes(path("bees.BAK")), original_);
     EXPECT_TRUE(FileBytes(file_).contains("Changed title"));
     EXPECT_EQ(document::Document().FileModified, 0);
+}
+
+// Another run saved the file since this one opened it: File > Save asks before replacing it, and
+// No keeps that version, the document staying changed.
+TEST_F(FileCommandsTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
+    ChangeTitle();
+    const QByteArray peer = SaveAsAnotherRun(file_);
+    prompter_->expect(AnswerWith(Answer::No));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    EXPECT_EQ(FileBytes(file_), peer);
+    EXPECT_FALSE(QFile::exists(path("bees.BAK")));
+    EXPECT_EQ(document::Document().FileModified, -1);
+
+    prompter_->expect(AnswerWith(Answer::Yes));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    EXPECT_TRUE(FileBytes(file_).contains("Changed title"));
+    EXPECT_EQ(FileBytes(path("bees.BAK")), peer);
+    EXPECT_EQ(document::Document().FileModified, 0);
+    ASSERT_EQ(prompter_->messages().size(), 2U);
+    EXPECT_TRUE(prompter_->messages()[0].text.contains(file_));
+}
+
+// The document's folder lets no file be made: File > Save leaves the file as it was, says so and
+// offers Save As.
+TEST_F(FileCommandsTest, SaveInAFolderThatRefusesNewFilesOffersSaveAs) {
+    const QString file = OpenFixture(QStringLiteral("locked/bees.deg"));
+    const QByteArray before = FileBytes(file);
+    ChangeTitle();
+    const testing_support::FolderRefusesNewFiles refusing(
+        platform::NativePath(path("locked")).toStdString());
+    prompter_->expect(AnswerWith(Answer::No));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(document::Document().FileModified, -1);
+
+    prompter_->expect(AnswerWith(Answer::Yes));
+    prompter_->expect(SaveAs(path("elsewhere.deg")));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_TRUE(FileBytes(path("elsewhere.deg")).contains("Changed title"));
+    EXPECT_EQ(document::Document().CurrentFile, path("elsewhere.deg"));
+    ASSERT_EQ(prompter_->messages().size(), 2U);
+    for (const auto& message : prompter_->messages()) {
+        EXPECT_TRUE(message.text.contains(path("locked"))) << message.text.toStdString();
+        EXPECT_EQ(message.buttons, platform::Buttons::YesNo);
+    }
+    EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"bees.deg"});
 }
 
 TEST_F(FileCommandsTest, SaveOfADocumentWithoutAFileGoesThroughSaveAs) {

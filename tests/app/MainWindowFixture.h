@@ -113,6 +113,15 @@ protected:
         return out.flush();
     }
 
+    // Another run of the program saves `file` with these bytes.
+    static QByteArray SaveAsAnotherRun(const QString& file) {
+        const QByteArray bytes = "another run's version\r\n";
+        QFile other(file);
+        EXPECT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        other.write(bytes);
+        return bytes;
+    }
+
     static QByteArray FileBytes(const QString& file) {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

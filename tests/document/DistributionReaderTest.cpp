@@ -1,9 +1,13 @@
 #include "DistributionFixture.h"
 #include "document/Periods.h"
 #include "geodesy/CoordinateText.h"
+#include "platform/FileNames.h"
 #include "platform/ProgramSettings.h"
 
 #include <QDirIterator>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -389,7 +393,7 @@ TEST_F(DistributionReaderTest, AFailedReadLeavesTheDocumentAsItWas) {
          "Out of string space: line 12 of " + path("broken.deg") + " is longer than 1048576 bytes"},
         {"older file whose text fails its conversion",
          "T\r\nC\r\n 0000 - 2011   0 - 0   0 - 0\r\nS\r\nC\r\n1K+50.00000   4.00000    1    0" +
-             QByteArray(11, ' ') + "EUR-Mlmb 1e308 1e308",
+             QByteArray(11, ' ') + "EUR-Mlmb 1e308 1e308\r\n",
          "", true},
     };
     for (const int mode : {document::kOpenMode, document::kMergeMode}) {
@@ -589,6 +593,105 @@ TEST_F(DistributionReaderTest, ReadsLinesEndedByLineFeedsOrCarriageReturns) {
         ASSERT_TRUE(Open(WriteFile("ends.deg", bytes)));
         EXPECT_EQ(Contents(), reference);
     }
+}
+
+// A last line without its line end is a record cut off while the file was written: the whole
+// records open, and the user is told of the one left out. Lines that end are read as ever.
+TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
+    const QByteArray header = Lines(CurrentHeader("EUR-M", {}));
+    const QByteArray whole = OneRecord().toLatin1() + "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray tail;
+        std::size_t rows;
+        bool told;
+    };
+    const std::vector<Case> cases{
+        {"cut in the longitude", whole + "1K+50.00000   4.0", 1, true},
+        {"cut before the longitude", whole + "2K+51.00000", 1, true},
+        {"cut in the comment", whole + OneRecord().toLatin1().chopped(2), 1, true},
+        {"the only record, cut", "1K+50.00000   4", 0, true},
+        {"a short line that ends", whole + "1K+50.00000   4.00000    1    0\r\n", 2, false},
+        {"an end-of-file mark", whole + "\x1a", 1, false},
+        {"blanks", whole + "   ", 1, false},
+        {"the end of the data", whole + "FIN DU FICHIER", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter prompter;
+        const QString file = WriteFile("cut.deg", header + c.tail);
+        if (c.told) {
+            prompter.expect(AnswerWith(Answer::Ok));
+        }
+        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+        const std::vector<Record> rows = Table();
+        ASSERT_EQ(rows.size(), c.rows);
+        for (const Record& row : rows) {
+            EXPECT_EQ(row.LATITUDE, 50.0F);
+            EXPECT_EQ(row.LONGITUDE, 4.0F);
+        }
+        if (c.told) {
+            ASSERT_EQ(prompter.messages().size(), 1U);
+            EXPECT_EQ(prompter.messages()[0].text.toStdString(),
+                      QStringLiteral("The last record of %1 (line %2) is cut off: the file ends in "
+                                     "the middle of the line. It was left out.")
+                          .arg(file)
+                          .arg(9 + c.rows)
+                          .toStdString());
+            EXPECT_EQ(Document().FileModified, -1); // the document is not the file
+        } else {
+            EXPECT_TRUE(prompter.messages().empty());
+        }
+    }
+    // Lines at hand are read alike.
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(Answer::Ok));
+    document::BytesLineSource source(header + whole + "1K+50.00000   4.0");
+    ASSERT_TRUE(document::ChargeDegFrom(source, "cut.deg", document::kOpenMode, hooks_));
+    EXPECT_EQ(Table().size(), 1U);
+    EXPECT_EQ(prompter.messages().size(), 1U);
+}
+
+// Names from old archives and other systems need not be UTF-8: such a file opens, and saves with
+// its backup, under the name it has.
+TEST_F(DistributionReaderTest, AFileWhoseNameIsNotUtf8OpensAndSavesUnderItsName) {
+    const QByteArray folderBytes = platform::NativePath(folder());
+    const QByteArray fileBytes = folderBytes + "/abeilles \xe9t\xe9.deg";
+    const QByteArray original = ReadBytes(Fixture("current.deg"));
+    {
+        const int fd = ::open(fileBytes.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, original.constData(), static_cast<size_t>(original.size())),
+                  original.size());
+        ::close(fd);
+    }
+    const QString file = platform::PathFromNative(fileBytes);
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(Document().CurrentFile, file);
+    EXPECT_EQ(recent_, QStringList{file});
+    EXPECT_FALSE(Table().empty());
+
+    Document().FileModified = -1;
+    ASSERT_TRUE(document::SaveWithBackup(file, Texts()));
+    const auto bytesOf = [](const QByteArray& path) {
+        QFile in;
+        const int fd = ::open(path.constData(), O_RDONLY);
+        EXPECT_GE(fd, 0) << path.toStdString();
+        return fd >= 0 && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+                   ? in.readAll()
+                   : QByteArray();
+    };
+    EXPECT_TRUE(bytesOf(fileBytes).startsWith("<DOVAZOV 2.0>\r\n"));
+    EXPECT_EQ(bytesOf(folderBytes + "/abeilles \xe9t\xe9.BAK"), original);
+    // Nothing was written under a name of Qt's reading.
+    DIR* dir = ::opendir(folderBytes.constData());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        EXPECT_FALSE(QByteArray(entry->d_name).contains("\xef\xbf\xbd")) << entry->d_name;
+    }
+    ::closedir(dir);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "../support/FaultInjection.h"
+#include "../support/SystemCallFaults.h"
 #include "DistributionFixture.h"
 #include "document/Periods.h"
 #include "document/SelectionFilter.h"
+#include "platform/FileNames.h"
 #include "platform/ProgramSettings.h"
 
 #include <QDate>
@@ -570,6 +572,144 @@ TEST_F(DistributionWriterTest, PeriodLineOfThreePeriods) {
     ScriptedPrompter prompter;
     ASSERT_TRUE(Save(path("p.deg")));
     EXPECT_EQ(FileLines(path("p.deg"))[5], " 0000 - 1989   1990 - 1999   2000 - " + ThisYear());
+}
+
+// Someone changed the file on disk since the document read or wrote it: it is replaced only when
+// the user says so. No keeps it, and the document stays changed.
+TEST_F(DistributionWriterTest, ASaveOverAFileChangedOnDiskAsksFirst) {
+    const QString file = WriteFile("bees.deg", ReadBytes(Fixture("current.deg")));
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+    }
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup);
+        const QByteArray peer = "another program's version " + QByteArray(backup ? 3 : 5, 'x');
+        WriteFile("bees.deg", peer); // a second writer
+        QFile::remove(path("bees.BAK"));
+        Document().FileModified = -1;
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(Answer::No));
+        EXPECT_EQ(document::SaveOwnFile(file, Texts(), backup), document::SaveEnd::kDeclined);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_EQ(prompter.messages()[0].text,
+                  "The file " + file +
+                      " was changed on disk since it was opened or last saved.\r\rReplace it "
+                      "with the document?");
+        EXPECT_EQ(prompter.messages()[0].defaultButton, 2);
+        EXPECT_EQ(ReadBytes(file), peer);
+        EXPECT_FALSE(QFileInfo::exists(path("bees.BAK")));
+        EXPECT_EQ(Document().FileModified, -1);
+
+        prompter.expect(AnswerWith(Answer::Yes));
+        EXPECT_EQ(document::SaveOwnFile(file, Texts(), backup), document::SaveEnd::kWritten);
+        EXPECT_TRUE(ReadBytes(file).startsWith("<DOVAZOV 2.0>\r\n"));
+        if (backup) {
+            EXPECT_EQ(ReadBytes(path("bees.BAK")), peer);
+        }
+        EXPECT_EQ(Document().FileModified, 0);
+        // The file as written is saved over without a word.
+        Document().FileModified = -1;
+        EXPECT_EQ(document::SaveOwnFile(file, Texts(), backup), document::SaveEnd::kWritten);
+        EXPECT_EQ(prompter.messages().size(), 2U);
+    }
+}
+
+// A folder that lets no file be made (the file itself writable) is told by name, with the offer of
+// another name; the file is left as it was.
+TEST_F(DistributionWriterTest, AFolderThatRefusesNewFilesIsToldAndTheFileKept) {
+    ASSERT_TRUE(QDir(folder()).mkdir("locked"));
+    const QString locked = path("locked");
+    const QString file = WriteFile("locked/bees.deg", ReadBytes(Fixture("current.deg")));
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+    }
+    const QByteArray before = ReadBytes(file);
+    const testing_support::FolderRefusesNewFiles refusing(
+        platform::NativePath(locked).toStdString());
+    const QString told = "Cannot save in the folder " + locked +
+                         ": no new file can be made there (Permission denied). The file was left "
+                         "as it was.";
+    struct Case {
+        Answer answer;
+        document::SaveEnd end;
+    };
+    for (const Case c : {Case{Answer::Yes, document::SaveEnd::kOtherName},
+                         Case{Answer::No, document::SaveEnd::kDeclined}}) {
+        Document().FileModified = -1;
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(c.answer));
+        EXPECT_EQ(document::SaveOwnFile(file, Texts(), true), c.end);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_EQ(prompter.messages()[0].text, told + "\r\rSave under another name?");
+        EXPECT_EQ(prompter.messages()[0].buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(ReadBytes(file), before);
+        EXPECT_EQ(Document().FileModified, -1);
+    }
+    // A name chosen in such a folder: told, the user being at the choice of a name already.
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(Answer::Ok));
+    EXPECT_FALSE(document::SaveDocumentAs(path("locked/other.deg"), Texts()));
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text, told);
+    EXPECT_EQ(Document().CurrentFile, file);
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{"bees.deg"});
+}
+
+// On a drive without hard links the backup is a copy, so that the document keeps its name at every
+// step; a killed save that finished its new file leaves it for the next open to tell.
+TEST_F(DistributionWriterTest, WithoutHardLinksAKilledSaveLeavesTheDocumentAndTellsOfANewerOne) {
+    OpenFixture("nofields.deg");
+    ScriptedPrompter prompter;
+    title_ = QStringLiteral("Saved title");
+    ASSERT_TRUE(Save(path("reference.deg")));
+    const QByteArray fresh = ReadBytes(path("reference.deg"));
+    // Opened again, the previous version gives the same document.
+    const QByteArray previous = ReadBytes(Fixture("nofields.deg"));
+    const QString file = path("bees.deg");
+    const testing_support::NoHardLinks noLinks;
+    int told = 0;
+    const auto prepare = [&] {
+        for (const QString& name :
+             QDir(folder()).entryList({"*.dvz-tmp", "*.dvz-new"}, QDir::Files | QDir::Hidden)) {
+            QFile::remove(path(name));
+        }
+        WriteFile("bees.deg", previous);
+        WriteFile("bees.BAK", "older");
+        Document().LastDiskFile.reset();
+        title_ = QStringLiteral("Saved title");
+    };
+    const auto check = [&](int step) {
+        SCOPED_TRACE(step);
+        const QByteArray found = ReadBytes(file);
+        ASSERT_TRUE(found == previous || found == fresh) << found.size() << " bytes";
+        const QByteArray kept = ReadBytes(path("bees.BAK"));
+        EXPECT_TRUE(kept == "older" || kept == previous);
+        const QStringList whole =
+            QDir(folder()).entryList({".bees.deg.*.dvz-new"}, QDir::Files | QDir::Hidden);
+        if (found == fresh || whole.isEmpty()) {
+            return;
+        }
+        ++told;
+        ASSERT_EQ(whole.size(), 1);
+        EXPECT_EQ(ReadBytes(path(whole[0])), fresh);
+        ScriptedPrompter opening;
+        opening.expect(AnswerWith(Answer::Ok));
+        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+        ASSERT_EQ(opening.messages().size(), 1U);
+        EXPECT_EQ(opening.messages()[0].text,
+                  "A newer version of " + file +
+                      " was saved whole but did not take its place: the program stopped during "
+                      "the save. It is kept as:\r" +
+                      path(whole[0]) +
+                      "\rOpen it to take it back; it may be removed once this document has been "
+                      "saved again.");
+    };
+    const int steps = testing_support::KillAtEveryStep(
+        prepare, [&] { document::SaveWithBackup(file, Texts()); }, check);
+    EXPECT_GT(steps, 0);
+    EXPECT_GT(told, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/FileReplacement.h"
 
 #include "../support/FaultInjection.h"
+#include "../support/SystemCallFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,49 +174,172 @@ TEST_F(FileReplacementTest, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
     EXPECT_TRUE(S_ISLNK(StatusOf(path("later.deg")).st_mode));
 }
 
-TEST_F(FileReplacementTest, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
+// Bytes of `size` that differ from one `seed` to another in every block a save writes.
+QByteArray Content(char seed, qsizetype size) {
+    QByteArray bytes(size, seed);
+    for (qsizetype i = 0; i < size; i += 1000) {
+        bytes[i] = '\n';
+    }
+    return bytes;
+}
+
+TEST_F(FileReplacementTest, AFolderThatRefusesNewFilesRefusesTheSaveAndLeavesTheFileAsItWas) {
     // The administrator may write into any folder: the check then runs as another user.
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
     ASSERT_TRUE(QDir(dir_.path()).mkdir("locked"));
+    const QString folder = path("locked");
     const QString target = path("locked/doc.deg");
-    const QString kept = path("locked/kept.deg");
-    WriteBytes(target, QByteArray(100000, 'o'));
-    WriteBytes(kept, "previous kept");
-    WriteBytes(path("locked/kept.BAK"), "older");
-    for (const QString& file : {target, kept, path("locked/kept.BAK")}) {
+    const QString backup = path("locked/doc.BAK");
+    // Several blocks each, so that a file written over in place would show a seam.
+    const QByteArray previous = Content('o', 300000);
+    const QByteArray fresh = Content('n', 400000);
+    WriteBytes(target, previous);
+    WriteBytes(backup, "older");
+    for (const QString& file : {target, backup}) {
         ::chmod(QFile::encodeName(file).constData(), 0666);
     }
-    ASSERT_EQ(::chmod(QFile::encodeName(path("locked")).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
     const std::string problems = AsUnprivileged([&]() -> std::string {
         std::string found;
+        const auto unchanged = [&](const char* when) {
+            if (ReadBytes(target) != previous || ReadBytes(backup) != "older") {
+                found += std::string("file changed ") + when + "; ";
+            }
+        };
         const ino_t inode = StatusOf(target).st_ino;
-        // No backup can be made beside it either: the file is still saved.
-        ReplaceFile(target, "short", path("locked/doc.BAK"));
-        if (ReadBytes(target) != "short" || StatusOf(target).st_ino != inode) {
-            found += "not written in place; ";
+        try {
+            ReplaceFile(target, fresh, backup);
+            found += "not refused; ";
+        } catch (const platform::FolderRefusedError& refused) {
+            if (refused.text() != "Permission denied: " + folder) {
+                found += "told " + refused.text().toStdString() + "; ";
+            }
+        } catch (const FileWriteError& other) {
+            found += "another error: " + other.text().toStdString() + "; ";
         }
-        if (QFileInfo::exists(path("locked/doc.BAK"))) {
-            found += "a backup appeared; ";
+        unchanged("by the refusal");
+        if (StatusOf(target).st_ino != inode) {
+            found += "replaced; ";
         }
-        // An existing backup file takes the previous version.
-        ReplaceFile(kept, "new kept", path("locked/kept.BAK"));
-        if (ReadBytes(kept) != "new kept" ||
-            ReadBytes(path("locked/kept.BAK")) != "previous kept") {
-            found += "backup not copied: " + ReadBytes(path("locked/kept.BAK")).toStdString();
-        }
-        // Not committed: untouched.
+        // A full disk and a kill at any step find nothing to damage either.
         {
-            FileReplacement file(kept);
-            file.write("never");
+            const testing_support::FileSizeLimit full(100000);
+            ErrorOf([&] { ReplaceFile(target, fresh, backup); });
         }
-        if (ReadBytes(kept) != "new kept") {
-            found += "changed without commit; ";
+        unchanged("on a full disk");
+        const int steps = testing_support::KillAtEveryStep(
+            [] {}, [&] { ReplaceFile(target, fresh, backup); },
+            [&](int step) { unchanged(("killed before step " + std::to_string(step)).c_str()); });
+        if (steps < 0) {
+            found += "a save never ended; ";
         }
         return found;
     });
-    ::chmod(QFile::encodeName(path("locked")).constData(), 0755);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(problems, "");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"doc.BAK", "doc.deg"}));
+}
+
+TEST_F(FileReplacementTest, WithoutHardLinksAKillAtEveryStepLeavesAWholeDocumentUnderItsName) {
+    const QString target = path("doc.deg");
+    const QString backup = path("doc.BAK");
+    const QByteArray older = Content('a', 150000);
+    const QByteArray previous = Content('o', 200000);
+    const QByteArray fresh = Content('n', 250000);
+    const testing_support::NoHardLinks noLinks;
+
+    // The backup is a copy: the old file kept its name until the new one took it.
+    WriteBytes(target, previous);
+    const ino_t inode = StatusOf(target).st_ino;
+    ReplaceFile(target, fresh, backup);
+    EXPECT_EQ(ReadBytes(target), fresh);
+    EXPECT_EQ(ReadBytes(backup), previous);
+    EXPECT_NE(StatusOf(backup).st_ino, inode);
+
+    const auto prepare = [&] {
+        for (const QFileInfo& left :
+             TemporaryFiles(dir_.path()) +
+                 QDir(dir_.path()).entryInfoList({"*.dvz-new"}, QDir::Files | QDir::Hidden)) {
+            QFile::remove(left.filePath());
+        }
+        WriteBytes(backup, older);
+        WriteBytes(target, previous);
+    };
+    int wholeLeftOver = 0;
+    const auto check = [&](int step) {
+        SCOPED_TRACE(step);
+        const QByteArray found = ReadBytes(target);
+        ASSERT_TRUE(found == previous || found == fresh) << found.size() << " bytes";
+        const QByteArray kept = ReadBytes(backup);
+        EXPECT_TRUE(kept == older || kept == previous) << kept.size() << " bytes";
+        // A new version written whole but not in place is found for the next open, and stays.
+        const QStringList unplaced = platform::UnplacedVersions(target);
+        if (found == previous && !unplaced.isEmpty()) {
+            ++wholeLeftOver;
+            ASSERT_EQ(unplaced.size(), 1);
+            EXPECT_EQ(ReadBytes(unplaced[0]), fresh);
+            const QString file = unplaced[0];
+            const std::time_t now = std::time(nullptr);
+            const utimbuf newer{now - 3 * 60, now - 3 * 60};
+            const utimbuf oldest{now - 3600, now - 3600};
+            ::utime(QFile::encodeName(file).constData(), &newer);
+            ::utime(QFile::encodeName(target).constData(), &oldest);
+            ReplaceFile(path("other.deg"), "another save in the folder");
+            EXPECT_TRUE(QFileInfo::exists(file));
+            // Once the document is newer than it, it is no longer its newest version.
+            const utimbuf later{now - 60, now - 60};
+            ::utime(QFile::encodeName(target).constData(), &later);
+            ReplaceFile(path("other.deg"), "again");
+            EXPECT_FALSE(QFileInfo::exists(file));
+        } else {
+            EXPECT_EQ(unplaced, QStringList{});
+        }
+    };
+    const int steps = testing_support::KillAtEveryStep(
+        prepare, [&] { ReplaceFile(target, fresh, backup); }, check);
+    EXPECT_GT(steps, 0);
+    EXPECT_GT(wholeLeftOver, 0); // some step fell between the finished file and its rename
+}
+
+TEST_F(FileReplacementTest, AFileChangedSinceItsStampWasTakenIsNotReplacedUnlessAskedAgain) {
+    const QString target = path("doc.deg");
+    WriteBytes(target, "as opened");
+    const std::optional<platform::FileStamp> opened = platform::StampOf(target);
+    ASSERT_TRUE(opened);
+
+    FileReplacement file(target);
+    file.expectOnDisk(opened);
+    file.write("the document");
+    WriteBytes(target, "another program's version"); // a second writer
+    const auto refuse = [&] {
+        try {
+            file.commit();
+        } catch (const platform::FileChangedOnDisk& changed) {
+            return changed.path();
+        }
+        return QString();
+    };
+    EXPECT_EQ(refuse(), target);
+    EXPECT_EQ(ReadBytes(target), "another program's version");
+    file.expectOnDisk(std::nullopt); // the user said to replace it
+    file.commit();
+    EXPECT_EQ(ReadBytes(target), "the document");
+    EXPECT_EQ(file.written(), platform::StampOf(target));
+
+    // Unchanged, or gone since, it is replaced without a word.
+    for (const bool remove : {false, true}) {
+        const std::optional<platform::FileStamp> stamp = platform::StampOf(target);
+        FileReplacement again(target);
+        again.expectOnDisk(stamp);
+        again.write("saved again");
+        if (remove) {
+            QFile::remove(target);
+        }
+        again.commit();
+        EXPECT_EQ(ReadBytes(target), "saved again");
+    }
 }
 
 TEST_F(FileReplacementTest, AbandonedTemporaryFilesOfOursAreRemoved) {

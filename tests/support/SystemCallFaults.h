@@ -1,0 +1,44 @@
+#pragma once
+
+// Faults of the system calls a save makes to put its files in place (open, link, rename, unlink,
+// fsync, write). A test program that uses these functions gets stand-ins for those calls, which go
+// to the system's own unless a fault is set: no timing, no administrator rights.
+
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+// While this lives, link() fails with EPERM, as it does on a file system without hard links
+// (FAT, exFAT, many network and USB drives).
+class NoHardLinks {
+public:
+    NoHardLinks();
+    ~NoHardLinks();
+    NoHardLinks(const NoHardLinks&) = delete;
+    NoHardLinks& operator=(const NoHardLinks&) = delete;
+};
+
+// While this lives, no file can be made in `folder` (an absolute path, as the system spells it):
+// open() with O_CREAT there fails with EACCES, as in a folder the user may not write to, whoever
+// runs the test. Files already there open as ever.
+class FolderRefusesNewFiles {
+public:
+    explicit FolderRefusesNewFiles(const std::string& folder);
+    ~FolderRefusesNewFiles();
+    FolderRefusesNewFiles(const FolderRefusesNewFiles&) = delete;
+    FolderRefusesNewFiles& operator=(const FolderRefusesNewFiles&) = delete;
+};
+
+// Runs `work` in a child process that kills itself (SIGKILL) just before its `step`th call of
+// link, rename, unlink, fsync or write, counted from 1. Returns true when the child was killed so,
+// false when `work` made fewer calls and ended.
+bool KilledBeforeStep(int step, const std::function<void()>& work);
+
+// Kills `work` before each of its steps in turn: `prepare` sets the scene before each run and
+// `check` looks at what the run killed before step `step` left. Returns the number of steps of a
+// run that ends (-1 when none ended within a thousand steps).
+int KillAtEveryStep(const std::function<void()>& prepare, const std::function<void()>& work,
+                    const std::function<void(int step)>& check);
+
+} // namespace testing_support
