@@ -162,9 +162,9 @@ protected:
         std::unique_ptr<app_test::WhenModal> options;
         if (command.exportOptions) {
             options = std::make_unique<app_test::WhenModal>([](QWidget* dialog) {
-                auto* export_options = dynamic_cast<exchange::OptionsExport*>(dialog);
-                ASSERT_NE(export_options, nullptr) << dialog->metaObject()->className();
-                QTest::mouseClick(export_options->ButOk, Qt::LeftButton);
+                auto* exportOptions = dynamic_cast<exchange::OptionsExport*>(dialog);
+                ASSERT_NE(exportOptions, nullptr) << dialog->metaObject()->className();
+                QTest::mouseClick(exportOptions->ButOk, Qt::LeftButton);
             });
         }
         testing_support::ChooseMenuCommand(*form_, command.item(*form_));
