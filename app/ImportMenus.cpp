@@ -38,10 +38,13 @@ void Form1::connectImports() {
         if (file.isEmpty()) {
             return;
         }
-        exchange::frmImportGarmin window(
-            file, 0, [this](const QString& code) { return RunDatumChooser(*datumChooser, code); },
-            this);
-        window.exec();
+        {
+            // Gone before the grid is refreshed: its waypoints' memory is given back first.
+            exchange::frmImportGarmin window(
+                file, 0,
+                [this](const QString& code) { return RunDatumChooser(*datumChooser, code); }, this);
+            window.exec();
+        }
         RefreshGrid();
     });
 }

@@ -3,17 +3,12 @@
 // SQLite shell importing the same rows from CSV into the same table, the reference the imports are
 // held to. At the end each import is given as a ratio of the shell's import of the same run
 // (medians), beside its goal. DOVAZOV_BENCH_RECORDS sets another number of records.
-#include "document/DataControl.h"
-#include "document/DocumentState.h"
-#include "document/WorkDatabase.h"
 #include "exchange/GpsWaypointFile.h"
 #include "exchange/ImportCommands.h"
-#include "fuzz/support/GridDatums.h"
-#include "geodesy/DatumTables.h"
 #include "support/DocumentBenchData.h"
+#include "support/ImportDocument.h"
 #include "support/MedianReporter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -80,20 +75,7 @@ ImportData& Shared() {
 }
 
 void FreshDocument() {
-    auto& state = fuzzsupport::FillGridDatums(fuzzsupport::Shifts::ToWgs84);
-    fuzzsupport::AddWgs84(state);
-    for (std::size_t i = 1; i < state.DatumTable.size(); ++i) {
-        geodesy::NoteSystemDatum(state.DatumTable[i], static_cast<std::int16_t>(i));
-    }
-    state.datumTableFilled = true;
-    state.FromCode = state.UTMCode = state.DestCode = "WGS84";
-    geodesy::SetDefaultDatumIndexes();
-    QDir().mkpath(Shared().workFolder());
-    document::Data1().reset();
-    document::ResetDocumentState();
-    document::CreateWorkDatabase(Shared().workFolder());
-    document::Data1().setRecordSource(QStringLiteral("SELECT * FROM DOVAZOV ORDER BY Counter"));
-    document::Data1().refresh();
+    bench::FreshImportDocument(Shared().workFolder());
 }
 
 void BM_SqliteShellImportOfTheSameRows(benchmark::State& state) {

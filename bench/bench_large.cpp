@@ -15,10 +15,10 @@
 #include "geodesy/GridDigits.h"
 #include "platform/ProgramSettings.h"
 #include "support/DocumentBenchData.h"
+#include "support/ProcessMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -34,16 +34,7 @@ constexpr long kLarge = 10000000L;
 
 // The peak resident memory of this process in MiB, from the kernel's own high-water mark.
 double PeakMib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0.0;
-    }
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-        }
-    }
-    return 0.0;
+    return bench::StatusMib("VmHWM");
 }
 
 // The real time of each benchmark run, in milliseconds, by name.

@@ -3,9 +3,11 @@
 #include "document/DocumentState.h"
 #include "exchange/GarminImportSettings.h"
 #include "exchange/GarminOptionsDialog.h"
+#include "exchange/GpsWaypointModel.h"
 #include "exchange/ImportCommands.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorBox.h"
+#include "platform/FreedMemory.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
@@ -17,10 +19,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace exchange {
@@ -36,16 +40,23 @@ frmImportGarmin::frmImportGarmin(QString file, int importType, DatumChooser choo
     : QDialog(parent), File(std::move(file)), ImportType(importType),
       chooseDatum_(std::move(chooseDatum)), txtHeader_(new QPlainTextEdit(this)),
       cmbGrid_(new QComboBox(this)), lblDatum_(new QLabel(this)),
-      cmdChangeDatum_(new QPushButton(QStringLiteral("&Change"), this)), LV_(new QTreeWidget(this)),
+      cmdChangeDatum_(new QPushButton(QStringLiteral("&Change"), this)), LV_(new QTableView(this)),
+      model_(new GpsWaypointModel(this)),
       chkAll_(new QCheckBox(QStringLiteral("Check &all selected lines"), this)) {
     setWindowTitle(QStringLiteral("Garmin Import"));
     txtHeader_->setReadOnly(true);
-    LV_->setRootIsDecorated(false);
+    // Rows come from the model as they are shown: a million waypoints make no million items.
+    LV_->setModel(model_);
+    LV_->verticalHeader()->hide();
+    LV_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    LV_->verticalHeader()->setDefaultSectionSize(LV_->verticalHeader()->minimumSectionSize());
+    LV_->setShowGrid(true);
+    LV_->setWordWrap(false);
     LV_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LV_->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV_->header()->setSectionsClickable(true);
-    LV_->header()->setSortIndicatorShown(false);
+    LV_->horizontalHeader()->setSectionsClickable(true);
+    LV_->horizontalHeader()->setSortIndicatorShown(false);
     // Positions and descriptions show whole: the columns follow their values.
     platform::KeepColumnsFitted(*LV_);
     // The list has the room: a dozen waypoints at once below a header of a few lines.
@@ -82,7 +93,7 @@ frmImportGarmin::frmImportGarmin(QString file, int importType, DatumChooser choo
 
     connect(cmdChangeDatum_, &QPushButton::clicked, this, [this] { cmdChangeDatum_Click(); });
     connect(chkAll_, &QCheckBox::clicked, this, [this] { chkAll_Click(); });
-    connect(LV_->header(), &QHeaderView::sectionClicked, this,
+    connect(LV_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { LV_ColumnClick(column); });
 
     if (ImportType == 0) {
@@ -94,67 +105,41 @@ frmImportGarmin::frmImportGarmin(QString file, int importType, DatumChooser choo
     }
 }
 
+frmImportGarmin::~frmImportGarmin() {
+    model_->clear();
+    // Once the list's own parts are gone too, which happens after this body.
+    QTimer::singleShot(0, [] { platform::ReturnFreedMemory(); });
+}
+
 void frmImportGarmin::RempliLV(const QString& path) {
     txtHeader_->clear();
-    // The waypoints are read again from the file as the list is filled: that may fail too, also
-    // while what was read before an error is shown.
     try {
-        try {
-            ShowFile(ReadGpsWaypointFile(path));
-        } catch (const GpsWrongFileType& e) {
-            ShowFile(e.partial);
-            platform::MsgBox(QStringLiteral("Wrong file type!"), platform::Buttons::Ok,
-                             platform::Icon::Critical);
-        } catch (const GpsReadError& e) {
-            // The window keeps what was read before the error.
-            ShowFile(e.partial);
-            platform::ShowErrorOf(e);
-        }
+        ShowFile(ReadGpsWaypointFile(path));
+    } catch (GpsWrongFileType& e) {
+        ShowFile(std::move(e.partial));
+        platform::MsgBox(QStringLiteral("Wrong file type!"), platform::Buttons::Ok,
+                         platform::Icon::Critical);
+    } catch (GpsReadError& e) {
+        // The window keeps what was read before the error.
+        ShowFile(std::move(e.partial));
+        platform::ShowErrorOf(e);
     } catch (const std::exception& e) {
         platform::ShowErrorOf(e);
     }
 }
 
-void frmImportGarmin::ShowFile(const GpsWaypointFile& file) {
+void frmImportGarmin::ShowFile(GpsWaypointFile file) {
     txtHeader_->setPlainText(file.header);
     cmbGrid_->setCurrentIndex(file.grid.value_or(-1));
     lblDatum_->setText(file.datum);
-    LV_->clear();
-    LV_->setColumnCount(static_cast<int>(file.columns.size()));
-    LV_->setHeaderLabels(file.columns);
-    for (int k = 0; k < file.columns.size(); ++k) {
+    model_->show(std::move(file.columns), std::move(file.waypoints));
+    for (int k = 0; k < model_->columnCount(); ++k) {
         LV_->setColumnWidth(k, GarminColumnWidth(k + 1) / kTwipsPerPixel);
-    }
-    for (const QStringList& fields : file.waypoints) {
-        auto* item = new QTreeWidgetItem(LV_, fields);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Checked);
     }
 }
 
 QStringList frmImportGarmin::columnTitles() const {
-    QStringList titles;
-    const QTreeWidgetItem* header = LV_->headerItem();
-    for (int k = 0; k < LV_->columnCount(); ++k) {
-        titles.append(header->text(k));
-    }
-    return titles;
-}
-
-std::vector<QStringList> frmImportGarmin::rows(bool checkedOnly) const {
-    std::vector<QStringList> result;
-    for (int i = 0; i < LV_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = LV_->topLevelItem(i);
-        if (checkedOnly && item->checkState(0) != Qt::Checked) {
-            continue;
-        }
-        QStringList cells;
-        for (int k = 0; k < LV_->columnCount(); ++k) {
-            cells.append(item->text(k));
-        }
-        result.push_back(std::move(cells));
-    }
-    return result;
+    return model_->columns();
 }
 
 void frmImportGarmin::ImportMapSource() {
@@ -167,7 +152,10 @@ void frmImportGarmin::ImportMapSource() {
     input.freeFields = document::Document().FreeFields;
     input.separator = document::Document().FreeFieldSeparator;
     try {
-        ImportWaypointRecords(input, rows(true));
+        // The checked rows' cells are made one at a time as the import takes them.
+        const std::vector<int> checked = model_->checkedRows();
+        ImportWaypointRecords(input, checked.size(),
+                              [&](std::size_t i) { return model_->cells(checked[i]); });
     } catch (const std::exception& e) {
         platform::ShowErrorOf(e);
     }
@@ -184,7 +172,7 @@ void frmImportGarmin::cmdImportGarmin_Click(int index) {
         return;
     case 2: {
         objGraminImport settings = LoadGarminImportSettings();
-        frmGarminOptions options(columnTitles(), rows(false), this);
+        frmGarminOptions options(columnTitles(), model_->exampleRows(), this);
         options.Open(settings);
         options.exec();
         return;
@@ -227,27 +215,27 @@ void frmImportGarmin::cmdChangeDatum_Click() {
 }
 
 void frmImportGarmin::chkAll_Click() {
-    const Qt::CheckState state = chkAll_->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (QTreeWidgetItem* item : LV_->selectedItems()) {
-        item->setCheckState(0, state);
+    // Range by range: a selection of every row is one range, not a million indexes.
+    for (const QItemSelectionRange& range : LV_->selectionModel()->selection()) {
+        model_->setChecked(range.top(), range.bottom(), chkAll_->isChecked());
     }
 }
 
 void frmImportGarmin::LV_ColumnClick(int column) {
     sortColumn_ = column;
     sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    if (LV_->topLevelItemCount() == 0) {
+    if (model_->rowCount() == 0) {
         return;
     }
-    LV_->sortItems(sortColumn_, sortOrder_);
-    if (QTreeWidgetItem* current = LV_->currentItem()) {
-        LV_->scrollToItem(current);
+    model_->sort(sortColumn_, sortOrder_);
+    if (const QModelIndex current = LV_->currentIndex(); current.isValid()) {
+        LV_->scrollTo(current);
     }
 }
 
 void frmImportGarmin::done(int result) {
     // The widths are kept in twips, column by column; a failure to keep them is no reason to stop.
-    for (int k = 0; k < LV_->columnCount(); ++k) {
+    for (int k = 0; k < model_->columnCount(); ++k) {
         SaveGarminColumnWidth(k + 1, LV_->columnWidth(k) * kTwipsPerPixel);
     }
     QDialog::done(result);

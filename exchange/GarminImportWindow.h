@@ -6,20 +6,22 @@
 #include <QString>
 #include <array>
 #include <functional>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeWidget;
+class QTableView;
 
 namespace exchange {
 
+class GpsWaypointModel;
+
 // The MapSource waypoint import window: the file's header, its grid format and datum to confirm,
 // and its waypoints, each checked to become a record. OK appends the checked waypoints (all or
-// nothing) and closes; Options edits the import options.
+// nothing) and closes; Options edits the import options. The list and its waypoints live as long as
+// the window: closing it and letting it go gives their memory back.
 class frmImportGarmin : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ public:
 
     frmImportGarmin(QString file, int importType, DatumChooser chooseDatum,
                     QWidget* parent = nullptr);
+    ~frmImportGarmin() override;
 
     QString File;
     int ImportType = 0;
@@ -41,14 +44,13 @@ public:
     void chkAll_Click();
     void LV_ColumnClick(int column);
 
-    // The list's column titles and its rows (cell 0 the item's text), in the list's order.
+    // The list's column titles.
     QStringList columnTitles() const;
-    std::vector<QStringList> rows(bool checkedOnly) const;
 
     QPlainTextEdit* txtHeader() const { return txtHeader_; }
     QComboBox* cmbGrid() const { return cmbGrid_; }
     QLabel* lblDatum() const { return lblDatum_; }
-    QTreeWidget* LV() const { return LV_; }
+    QTableView* LV() const { return LV_; }
     QCheckBox* chkAll() const { return chkAll_; }
     QPushButton* cmdImportGarmin(int index) const { return cmdImportGarmin_.at(index); }
 
@@ -58,14 +60,15 @@ protected:
 private:
     void ImportMapSource();
     // Shows a file read whole or in part: the header box, the grid, the datum and the list.
-    void ShowFile(const GpsWaypointFile& file);
+    void ShowFile(GpsWaypointFile file);
 
     DatumChooser chooseDatum_;
     QPlainTextEdit* txtHeader_;
     QComboBox* cmbGrid_;
     QLabel* lblDatum_;
     QPushButton* cmdChangeDatum_;
-    QTreeWidget* LV_;
+    QTableView* LV_;
+    GpsWaypointModel* model_;
     QCheckBox* chkAll_;
     std::array<QPushButton*, 3> cmdImportGarmin_{};
     int sortColumn_ = 0;

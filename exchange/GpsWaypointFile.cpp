@@ -90,7 +90,6 @@ void ReadWaypointLines(platform::TextFileReader& file, GpsWaypointFile& result) 
     // are the same bytes in Windows-1252 as in ASCII.
     while (!file.atEnd()) {
         ++lineNumber;
-        const qint64 offset = file.position();
         const QByteArray line = file.readRawLine();
         if (HoldsBinary(line)) {
             fail(common::kTypeMismatch, QStringLiteral("the line holds binary data, not text"));
@@ -104,7 +103,8 @@ void ReadWaypointLines(platform::TextFileReader& file, GpsWaypointFile& result) 
             fail(common::kSubscript,
                  QStringLiteral("the Waypoint line has more fields than the Header line"));
         }
-        result.waypoints.append(offset);
+        // The last field is never used: it is not kept.
+        result.waypoints.append(QByteArrayView(line).first(line.lastIndexOf('\t')));
     }
 }
 
@@ -114,7 +114,6 @@ GpsWaypointFile ReadGpsWaypointFile(const QString& path) {
     platform::TextFileReader file(path, kMaxLineBytes);
     GpsWaypointFile result;
     result.header = path + QStringLiteral("\r\n");
-    result.waypoints = GpsWaypointList(path);
     try {
         ReadWaypointLines(file, result);
     } catch (const common::AppError& e) {

@@ -1,28 +1,30 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 namespace exchange {
 
-// The waypoint lines of a MapSource file, known by where they begin in it: their cells are read
-// again from the file when asked for, so that a file of a million waypoints is not held in memory
-// (as QStringLists it would take ten times its size). The file must stay as it was: a file found
-// changed (its size or time) is error 75 when read again, and so is one that cannot be opened.
+// The waypoint lines of a MapSource file, held compactly: the bytes of their cells (Windows-1252,
+// the line's last field left out) one line after the other in one buffer, and where each line's
+// bytes begin in it. A file of a million waypoints so takes little more than its own size in
+// memory, where QStringLists take ten times that. Copies share the buffer.
 class GpsWaypointList {
 public:
-    GpsWaypointList() = default;
-    explicit GpsWaypointList(const QString& path);
+    // Appends a waypoint: `cells` is its line up to its last tab.
+    void append(QByteArrayView cells);
+    std::size_t size() const { return begins_.size(); }
+    bool empty() const { return begins_.empty(); }
 
-    // A waypoint line that begins at byte `offset` of the file.
-    void append(qint64 offset) { offsets_.push_back(offset); }
-    std::size_t size() const { return offsets_.size(); }
-    bool empty() const { return offsets_.empty(); }
-    // The cells of waypoint i: the fields of its line (Windows-1252, split at tabs), the last one
-    // left out. Reading them in order reads the file once.
+    // The cells of waypoint i, joined by tabs, as the file holds them.
+    QByteArrayView bytes(std::size_t i) const;
+    // The bytes of cell `column` of waypoint i (0 its type word); empty beyond its last cell.
+    QByteArrayView cell(std::size_t i, int column) const;
+    // The cells of waypoint i: the fields of its line (split at tabs), the last one left out.
     QStringList operator[](std::size_t i) const;
 
     class const_iterator {
@@ -43,9 +45,11 @@ public:
     const_iterator end() const { return {*this, size()}; }
 
 private:
-    class Source;
-    std::vector<qint64> offsets_;
-    std::shared_ptr<Source> source_; // shared by copies; reads only forward in the common case
+    QByteArray texts_;
+    std::vector<qint64> begins_; // waypoint i's bytes run from begins_[i] to the next one's
 };
+
+// Cell `column` of a line's `cells` joined by tabs; empty beyond the last one.
+QByteArrayView CellOf(QByteArrayView cells, int column);
 
 } // namespace exchange

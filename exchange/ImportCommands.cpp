@@ -148,8 +148,8 @@ QString ChooseMapSourceFile() {
     return platform::CurrentPrompter().openFile(request);
 }
 
-int ImportWaypointRecords(const WaypointImportInput& input,
-                          const std::vector<QStringList>& waypoints) {
+int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
+                          const std::function<QStringList(std::size_t)>& cells) {
     const WaypointRecordBuilder builder(input);
     if (builder.altitudeSlotMissing()) {
         platform::MsgBox(QStringLiteral("The altitude will not be imported since it is not used "
@@ -161,22 +161,21 @@ int ImportWaypointRecords(const WaypointImportInput& input,
         const platform::WaitCursor busy;
         return HidingProgressOnError([&] {
             std::size_t i = 0;
-            ImportTransaction transaction([&] {
-                return FractionOf(static_cast<qint64>(i), static_cast<qint64>(waypoints.size()));
-            });
-            for (; i < waypoints.size(); ++i) {
-                const QStringList& cells = waypoints[i];
+            ImportTransaction transaction(
+                [&] { return FractionOf(static_cast<qint64>(i), static_cast<qint64>(count)); });
+            for (; i < count; ++i) {
+                const QStringList waypoint = cells(i);
                 try {
-                    if (const auto record = builder.record(cells)) {
+                    if (const auto record = builder.record(waypoint)) {
                         transaction.add(*record);
                     } else {
-                        leftOut.append(LeftOutWaypoint(cells, i));
+                        leftOut.append(LeftOutWaypoint(waypoint, i));
                     }
                 } catch (const common::AppError& e) {
                     throw common::AppError(e.number(),
                                            QStringLiteral("Waypoint %1 (%2): %3")
                                                .arg(i + 1)
-                                               .arg(cells.value(1))
+                                               .arg(waypoint.value(1))
                                                .arg(QString::fromStdString(e.description()))
                                                .toStdString());
                 }
@@ -190,6 +189,12 @@ int ImportWaypointRecords(const WaypointImportInput& input,
                          platform::Icon::Exclamation);
     }
     return added;
+}
+
+int ImportWaypointRecords(const WaypointImportInput& input,
+                          const std::vector<QStringList>& waypoints) {
+    return ImportWaypointRecords(input, waypoints.size(),
+                                 [&waypoints](std::size_t i) { return waypoints[i]; });
 }
 
 } // namespace exchange

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace exchange {
@@ -30,10 +32,13 @@ void ImportGarmin();
 // The file the MapSource waypoint import reads: the Open dialog's choice, empty when cancelled.
 QString ChooseMapSourceFile();
 
-// Appends a row for each waypoint of `waypoints` (the checked items, their cells) that has a
-// position, as ImportCoordRecords; tells the user once, before the first row, when the altitude
-// has no free field to go into, and once after the import, naming them, when waypoints were left
-// out for want of a position.
+// Appends a row for each of `count` waypoints (the checked items; `cells` gives the cells of the
+// i-th, asked for once each, in order) that has a position, as ImportCoordRecords; tells the user
+// once, before the first row, when the altitude has no free field to go into, and once after the
+// import, naming them, when waypoints were left out for want of a position.
+int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
+                          const std::function<QStringList(std::size_t)>& cells);
+// The same for waypoints given whole.
 int ImportWaypointRecords(const WaypointImportInput& input,
                           const std::vector<QStringList>& waypoints);
 

@@ -7,10 +7,10 @@
 #include "document/DataControl.h"
 #include "document/DocumentState.h"
 #include "document/WorkDatabase.h"
+#include "fuzz/support/AnsweringPrompter.h"
 #include "fuzz/support/Check.h"
 #include "fuzz/support/GridDatums.h"
 #include "geodesy/DatumTables.h"
-#include "platform/Prompter.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -21,16 +21,7 @@
 
 namespace fuzzimport {
 
-class AnsweringPrompter final : public platform::Prompter {
-public:
-    platform::Answer message(const platform::MessageRequest&) override {
-        return platform::Answer::Ok;
-    }
-    QString input(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(const platform::FileDialogRequest&) override { return {}; }
-    QString saveFile(const platform::FileDialogRequest&) override { return {}; }
-    void beep() override {}
-};
+using fuzzsupport::AnsweringPrompter;
 
 inline void FillDatums() {
     auto& state = fuzzsupport::FillGridDatums(fuzzsupport::Shifts::ToWgs84);

@@ -34,6 +34,10 @@ char ByteOf(char16_t c) {
 
 } // namespace
 
+char16_t Windows1252Character(unsigned char byte) {
+    return CharacterOf(byte);
+}
+
 QString DecodeWindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* write = text.data();

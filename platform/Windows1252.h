@@ -12,6 +12,8 @@ namespace platform {
 // Windows machines. One table, read and written here only.
 
 QString DecodeWindows1252(QByteArrayView bytes);
+// The character one byte stands for, for readers that compare texts without decoding them whole.
+char16_t Windows1252Character(unsigned char byte);
 // Appends the UTF-8 form of Windows-1252 bytes (the working database holds UTF-8 texts).
 void AppendUtf8OfWindows1252(std::string& out, QByteArrayView bytes);
 

@@ -7,6 +7,7 @@
 #include "document/DocumentState.h"
 #include "document/Recompute.h"
 #include "document/WorkDatabase.h"
+#include "fuzz/support/AnsweringPrompter.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
@@ -27,19 +28,8 @@ namespace bench {
 
 namespace {
 
-class QuietPrompter final : public platform::Prompter {
-public:
-    platform::Answer message(const platform::MessageRequest&) override {
-        return platform::Answer::Ok;
-    }
-    QString input(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(const platform::FileDialogRequest&) override { return {}; }
-    QString saveFile(const platform::FileDialogRequest&) override { return {}; }
-    void beep() override {}
-};
-
-QuietPrompter& Prompter() {
-    static QuietPrompter prompter;
+fuzzsupport::AnsweringPrompter& Prompter() {
+    static fuzzsupport::AnsweringPrompter prompter;
     return prompter;
 }
 

@@ -1,9 +1,14 @@
 #include "ImportFixture.h"
 #include "document/FreeFields.h"
 #include "exchange/GarminImportSettings.h"
+#include "exchange/GarminOptionsSample.h"
 #include "exchange/GpsWaypointFile.h"
+#include "exchange/GpsWaypointModel.h"
 #include "exchange/GpsWaypointRecords.h"
 #include "exchange/ImportCommands.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,11 +118,11 @@ TEST_F(GpsWaypointFileTest, WrongTypesAndBrokenFiles) {
     EXPECT_EQ(ErrorOf([&] { exchange::ReadGpsWaypointFile(Write(tooWide)); }), common::kSubscript);
 }
 
-// The waypoints are read again from the file when asked for: in order, backwards and across the
-// reader's windows they give their own cells; a file changed since is refused, not misread.
-TEST_F(GpsWaypointFileTest, WaypointsAreReadAgainFromAnUnchangedFile) {
+// The waypoints keep the cells they were read with: in order, backwards and from the middle of
+// a large file they give their own; a file changed since changes nothing of what was listed.
+TEST_F(GpsWaypointFileTest, WaypointsKeepTheCellsTheyWereReadWith) {
     QStringList lines = Head();
-    const int count = 20000; // far more bytes than one window of the reader
+    const int count = 20000; // half a megabyte
     for (int i = 0; i < count; ++i) {
         lines.append(Tabbed({QStringLiteral("Waypoint"), QStringLiteral("P%1").arg(i),
                              QStringLiteral("pr\u00e9 %1").arg(i), QStringLiteral("t"),
@@ -140,7 +145,41 @@ TEST_F(GpsWaypointFileTest, WaypointsAreReadAgainFromAnUnchangedFile) {
                   QStringLiteral("P%1").arg(k));
     }
     Write(Head() + QStringList{QStringLiteral("Waypoint\tother\t")});
-    EXPECT_EQ(ErrorOf([&] { (void)file.waypoints[count - 1]; }), common::kPathFileAccess);
+    EXPECT_EQ(file.waypoints[count - 1].value(1), QStringLiteral("P%1").arg(count - 1));
+    EXPECT_EQ(file.waypoints[count - 1].value(2), QStringLiteral("pr\u00e9 %1").arg(count - 1));
+}
+
+// The options dialog is handed only the rows that hold a column's first non-empty cell: the
+// example it finds among them is the one among all rows, for every column, whatever the order.
+TEST_F(GpsWaypointFileTest, TheOptionsFindTheExamplesOfAllRows) {
+    const QStringList rows{
+        Tabbed({QStringLiteral("Waypoint"), QStringLiteral("A"), QString(), QString(), QString(),
+                QString(), QString()}),
+        Tabbed({QStringLiteral("Waypoint"), QString(), QStringLiteral("d1"), QString(), QString(),
+                QString(), QString()}),
+        Tabbed({QStringLiteral("Waypoint"), QStringLiteral("C"), QString(), QStringLiteral("t2"),
+                QString(), QString(), QString()}),
+        Tabbed({QStringLiteral("Waypoint"), QStringLiteral("D")}),
+        Tabbed({QStringLiteral("Waypoint"), QStringLiteral("E"), QStringLiteral("d4"),
+                QStringLiteral("t4"), QString(), QStringLiteral("12 m"), QString()})};
+    const exchange::GpsWaypointFile file = exchange::ReadGpsWaypointFile(Write(Head() + rows));
+    exchange::GpsWaypointModel model;
+    model.show(file.columns, file.waypoints);
+    for (const auto& [column, order] :
+         {std::pair{-1, Qt::AscendingOrder}, std::pair{1, Qt::DescendingOrder},
+          std::pair{5, Qt::DescendingOrder}, std::pair{2, Qt::AscendingOrder}}) {
+        model.sort(column, order);
+        std::vector<QStringList> all;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            all.push_back(model.cells(row));
+        }
+        const std::vector<QStringList> handed = model.exampleRows();
+        EXPECT_LT(handed.size(), all.size());
+        for (int k = 0; k <= model.columnCount(); ++k) {
+            EXPECT_EQ(exchange::FindExample(handed, k), exchange::FindExample(all, k))
+                << column << " " << k;
+        }
+    }
 }
 
 class GpsWaypointImportTest : public ImportTest {

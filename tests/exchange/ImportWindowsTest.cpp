@@ -4,12 +4,15 @@
 #include "exchange/GarminImportWindow.h"
 #include "exchange/GarminOptionsDialog.h"
 #include "exchange/GarminOptionsSample.h"
+#include "exchange/GpsWaypointModel.h"
 #include "exchange/ImportChooserWindow.h"
 #include "platform/IniCodec.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,9 +21,12 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -52,6 +58,14 @@ TEST(GarminOptionsSampleTest, TheExampleIsTheFirstNonEmptyCell) {
 }
 
 class ImportWindowsTest : public ImportTest {};
+
+// The text a cell of the waypoint list shows, and the check mark of a row.
+QString Shown(const QTableView& list, int row, int column) {
+    return list.model()->index(row, column).data().toString();
+}
+Qt::CheckState CheckOf(const QTableView& list, int row) {
+    return list.model()->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>();
+}
 
 TEST_F(ImportWindowsTest, TheChooserHandsItsChoiceThroughTheMailbox) {
     QLabel mailbox(QStringLiteral("7"));
@@ -113,11 +127,12 @@ TEST_F(ImportWindowsTest, TheWaypointWindowListsAndImports) {
                                      QStringLiteral("Waypoint\tB\tsecond\tx\tN51.5 E4.25\t")});
     exchange::frmImportGarmin window(file, 0, {});
     EXPECT_EQ(window.cmbGrid()->currentIndex(), 0);
-    EXPECT_EQ(window.LV()->columnCount(), 5);
-    ASSERT_EQ(window.LV()->topLevelItemCount(), 2);
-    EXPECT_EQ(window.LV()->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(window.LV()->model()->columnCount(), 5);
+    ASSERT_EQ(window.LV()->model()->rowCount(), 2);
+    EXPECT_EQ(CheckOf(*window.LV(), 0), Qt::Checked);
     EXPECT_TRUE(window.txtHeader()->toPlainText().startsWith(file));
-    window.LV()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    window.LV()->model()->setData(window.LV()->model()->index(1, 0), Qt::Unchecked,
+                                  Qt::CheckStateRole);
     window.cmdImportGarmin_Click(0);
     ASSERT_EQ(RowCount(), 1);
     EXPECT_EQ(*Table().at(0).COMMENT, QLatin1String("A - first"));
@@ -130,7 +145,7 @@ TEST_F(ImportWindowsTest, AWrongFileTypeIsSaid) {
         WriteLines(QStringLiteral("x.txt"), {QStringLiteral("Route\tx")}), 0, {});
     ASSERT_EQ(prompter.messages().size(), 1U);
     EXPECT_EQ(prompter.messages()[0].text, QLatin1String("Wrong file type!"));
-    EXPECT_EQ(window.LV()->topLevelItemCount(), 0);
+    EXPECT_EQ(window.LV()->model()->rowCount(), 0);
 }
 
 // After a read error the window keeps what it read before: the header lines, the grid, the datum
@@ -174,9 +189,9 @@ TEST_F(ImportWindowsTest, AReadErrorKeepsWhatWasReadSoFar) {
         ASSERT_EQ(shown.size(), 1 + c.headerLines) << where.toStdString();
         EXPECT_EQ(shown[0].trimmed(), file);
         EXPECT_EQ(shown[1].trimmed(), grid.trimmed());
-        EXPECT_EQ(window.LV()->columnCount() > 1 ? window.LV()->columnCount() : 0, c.columns)
-            << where.toStdString();
-        EXPECT_EQ(window.LV()->topLevelItemCount(), c.items) << where.toStdString();
+        const int columns = window.LV()->model()->columnCount();
+        EXPECT_EQ(columns > 1 ? columns : 0, c.columns) << where.toStdString();
+        EXPECT_EQ(window.LV()->model()->rowCount(), c.items) << where.toStdString();
     }
 }
 
@@ -187,11 +202,12 @@ QString WaypointFixture() {
 }
 
 // Clicks the check box of a row of the waypoint list, as the user ticks or unticks it.
-void ClickCheckBox(QTreeWidget& list, QTreeWidgetItem* item) {
-    list.scrollToItem(item);
+void ClickCheckBox(QTableView& list, int row) {
+    const QModelIndex item = list.model()->index(row, 0);
+    list.scrollTo(item);
     QStyleOptionViewItem option;
     option.initFrom(list.viewport());
-    option.rect = list.visualItemRect(item);
+    option.rect = list.visualRect(item);
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QRect box =
         list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
@@ -212,15 +228,14 @@ TEST_F(ImportWindowsTest, WaypointTextsLandWholeInTheFreeText) {
     exchange::frmImportGarmin window(WaypointFixture(), 0, {});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTreeWidget& list = *window.LV();
-    ASSERT_EQ(list.topLevelItemCount(), 20);
-    ClickCheckBox(list, list.topLevelItem(1)); // W002 unticked
-    ASSERT_EQ(list.topLevelItem(1)->checkState(0), Qt::Unchecked);
+    QTableView& list = *window.LV();
+    ASSERT_EQ(list.model()->rowCount(), 20);
+    ClickCheckBox(list, 1); // W002 unticked
+    ASSERT_EQ(CheckOf(list, 1), Qt::Unchecked);
     QStringList expected;
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+    for (int i = 0; i < list.model()->rowCount(); ++i) {
         if (i != 1) {
-            expected.append(list.topLevelItem(i)->text(1) + QStringLiteral(" - ") +
-                            list.topLevelItem(i)->text(2));
+            expected.append(Shown(list, i, 1) + QStringLiteral(" - ") + Shown(list, i, 2));
         }
     }
     QTest::mouseClick(window.cmdImportGarmin(0), Qt::LeftButton);
@@ -253,18 +268,17 @@ TEST_F(ImportWindowsTest, CheckedWaypointsWithoutAPositionAreNamedOnceImported) 
     exchange::frmImportGarmin window(file, 0, {});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTreeWidget& list = *window.LV();
-    ASSERT_EQ(list.topLevelItemCount(), 10);
-    QTreeWidgetItem* last = list.topLevelItem(9);
-    EXPECT_EQ(last->text(1), QLatin1String("W010"));
-    EXPECT_EQ(last->checkState(0), Qt::Checked);
-    EXPECT_EQ(last->text(4), QString());
+    QTableView& list = *window.LV();
+    ASSERT_EQ(list.model()->rowCount(), 10);
+    EXPECT_EQ(Shown(list, 9, 1), QLatin1String("W010"));
+    EXPECT_EQ(CheckOf(list, 9), Qt::Checked);
+    EXPECT_EQ(Shown(list, 9, 4), QString());
     // W009 unticked and ticked again, W008 unticked: the user's choice is not reported.
-    ClickCheckBox(list, list.topLevelItem(8));
-    ClickCheckBox(list, list.topLevelItem(8));
-    ClickCheckBox(list, list.topLevelItem(7));
-    ASSERT_EQ(list.topLevelItem(8)->checkState(0), Qt::Checked);
-    ASSERT_EQ(list.topLevelItem(7)->checkState(0), Qt::Unchecked);
+    ClickCheckBox(list, 8);
+    ClickCheckBox(list, 8);
+    ClickCheckBox(list, 7);
+    ASSERT_EQ(CheckOf(list, 8), Qt::Checked);
+    ASSERT_EQ(CheckOf(list, 7), Qt::Unchecked);
 
     prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
     QTest::mouseClick(window.cmdImportGarmin(0), Qt::LeftButton);
@@ -274,6 +288,125 @@ TEST_F(ImportWindowsTest, CheckedWaypointsWithoutAPositionAreNamedOnceImported) 
     EXPECT_TRUE(text.contains(QLatin1String("W010: no position"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("W008"))) << text.toStdString();
     EXPECT_EQ(text.count(QLatin1String("no position")), 1) << text.toStdString();
+}
+
+// The header of a column of the waypoint list, clicked.
+void ClickColumn(QTableView& list, int column) {
+    QHeaderView& header = *list.horizontalHeader();
+    const QPoint at(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                    header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, at);
+}
+
+// A row of the waypoint list, clicked in its second column (away from its check box).
+void ClickRow(QTableView& list, int row, Qt::KeyboardModifiers modifiers = {}) {
+    const QModelIndex cell = list.model()->index(row, 1);
+    list.scrollTo(cell);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, list.visualRect(cell).center());
+}
+
+// Every waypoint of the file shows, cell by cell; the headers sort the rows as a list view of
+// items sorts them (first click descending), the current row following; check marks set by the
+// boxes and by "Check all selected lines" decide which waypoints the import takes, in the list's
+// order, and every one of them it takes.
+TEST_F(ImportWindowsTest, EveryWaypointShowsAndEveryCheckedOneIsImported) {
+    const QStringList names{
+        QStringLiteral("b"),         QStringLiteral("B"), QStringLiteral("\u00e9t\u00e9"),
+        QStringLiteral("\u20acuro"), QStringLiteral("a"), QStringLiteral("a"),
+        QStringLiteral("Zulu"),      QStringLiteral("a-")};
+    QStringList lines{QStringLiteral("Grid\tLat/Lon hddd.ddddd\u00b0\t"),
+                      QStringLiteral("Datum\tWGS 84\t"), QString(),
+                      QStringLiteral("Header\tName\tDescription\tType\tPosition\t")};
+    std::vector<QStringList> fields;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        fields.push_back({QStringLiteral("Waypoint"), names[i], QStringLiteral("site %1").arg(i),
+                          QStringLiteral("x"), QStringLiteral("N50.%1 E4.25").arg(i)});
+        lines.append(fields.back().join(QLatin1Char('\t')) + QStringLiteral("\tlast"));
+    }
+    ScriptedPrompter prompter;
+    exchange::frmImportGarmin window(WriteLines(QStringLiteral("wpt.txt"), lines), 0, {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTableView& list = *window.LV();
+    ASSERT_EQ(list.model()->rowCount(), names.size());
+    ASSERT_EQ(list.model()->columnCount(), 5);
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(list.model()->headerData(column, Qt::Horizontal).toString(),
+                  lines[3].split(QLatin1Char('\t'))[column]);
+    }
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        EXPECT_EQ(CheckOf(list, row), Qt::Checked) << row;
+        for (int column = 0; column < 5; ++column) {
+            EXPECT_EQ(Shown(list, row, column), fields[static_cast<std::size_t>(row)][column])
+                << row << "," << column;
+        }
+    }
+
+    // The list view of items the window showed before, sorted the same way, is the reference.
+    QTreeWidget reference;
+    reference.setColumnCount(5);
+    for (const QStringList& cells : fields) {
+        new QTreeWidgetItem(&reference, cells);
+    }
+    const auto rowsOf = [](const std::function<QString(int, int)>& cell, int count) {
+        QStringList rows;
+        for (int row = 0; row < count; ++row) {
+            rows.append(cell(row, 1) + QLatin1Char('|') + cell(row, 2));
+        }
+        return rows;
+    };
+    const int count = static_cast<int>(names.size());
+    const auto shownRows = [&] {
+        return rowsOf([&](int row, int column) { return Shown(list, row, column); }, count);
+    };
+    const auto referenceRows = [&] {
+        return rowsOf(
+            [&](int row, int column) { return reference.topLevelItem(row)->text(column); }, count);
+    };
+    ClickRow(list, 6); // Zulu current
+    for (const auto& [column, order] :
+         {std::pair{1, Qt::DescendingOrder}, std::pair{1, Qt::AscendingOrder},
+          std::pair{2, Qt::DescendingOrder}}) {
+        ClickColumn(list, column);
+        reference.sortItems(column, order);
+        EXPECT_EQ(shownRows(), referenceRows()) << column;
+        const QModelIndex current = list.currentIndex();
+        ASSERT_TRUE(current.isValid());
+        EXPECT_EQ(Shown(list, current.row(), 1), QLatin1String("Zulu"));
+        EXPECT_TRUE(list.viewport()->rect().intersects(list.visualRect(current)));
+    }
+
+    // All selected and unticked, then the first three rows selected and ticked, the second
+    // unticked by its box and the last ticked by its box.
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(window.chkAll(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(window.chkAll()->isChecked());
+    QTest::mouseClick(window.chkAll(), Qt::LeftButton, {}, QPoint(4, 4));
+    for (int row = 0; row < count; ++row) {
+        ASSERT_EQ(CheckOf(list, row), Qt::Unchecked) << row;
+    }
+    ClickRow(list, 0);
+    ClickRow(list, 2, Qt::ShiftModifier);
+    QTest::mouseClick(window.chkAll(), Qt::LeftButton, {}, QPoint(4, 4));
+    ClickCheckBox(list, 1);
+    ClickCheckBox(list, count - 1);
+    QStringList expected;
+    for (int row = 0; row < count; ++row) {
+        const bool wanted = row == 0 || row == 2 || row == count - 1;
+        EXPECT_EQ(CheckOf(list, row), wanted ? Qt::Checked : Qt::Unchecked) << row;
+        if (wanted) {
+            expected.append(Shown(list, row, 1) + QStringLiteral(" - ") + Shown(list, row, 2));
+        }
+    }
+
+    QTest::mouseClick(window.cmdImportGarmin(0), Qt::LeftButton);
+    EXPECT_TRUE(prompter.messages().empty());
+    const std::vector<Record> rows = Table();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(expected.size()));
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(rows[static_cast<std::size_t>(i)].COMMENT.value_or(QString()), expected[i]);
+    }
 }
 
 // The fixed altitude goes into the free field of every imported record: its box refuses, as it is
