@@ -66,8 +66,9 @@ struct ShownWindow {
         QCoreApplication::processEvents();
     }
     int rows() const { return window.ListView1->model()->rowCount(); }
-    // Paints the list as the screen shows it.
+    // Paints the list as the screen shows it: after what a search leaves to the event loop.
     void paint() {
+        QCoreApplication::processEvents();
         const QPixmap screen = window.ListView1->grab();
         benchmark::DoNotOptimize(screen.cacheKey());
     }

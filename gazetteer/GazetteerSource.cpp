@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "document/OutsideTables.h"
+#include "gazetteer/DbfTable.h"
 #include "platform/Windows1252.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QUrl>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
-#include <shapefil.h>
 
 namespace gazetteer {
 
@@ -27,10 +27,11 @@ QString UriOf(const QString& path) {
            QStringLiteral("?mode=ro");
 }
 
-struct DbfCloser {
-    void operator()(DBFInfo* handle) const { DBFClose(handle); }
-};
-using DbfHandle = std::unique_ptr<DBFInfo, DbfCloser>;
+// The file of dBase table `table` in `folder`.
+QString DbfPath(const QDir& folder, const QString& table) {
+    return folder.filePath(
+        folder.entryList({table + QStringLiteral(".dbf")}, QDir::Files).value(0));
+}
 
 } // namespace
 
@@ -161,16 +162,9 @@ QStringList GazetteerSource::fields(const QString& table) const {
     }
     QStringList names;
     if (dbase_) {
-        const QString path = QDir(file_).filePath(
-            QDir(file_).entryList({name + QStringLiteral(".dbf")}, QDir::Files).value(0));
-        const DbfHandle dbf(DBFOpen(QFile::encodeName(path).constData(), "rb"));
-        if (!dbf) {
-            Fail(kUnrecognizedFormat, QStringLiteral("'%1' is not a dBase table.").arg(path));
-        }
-        for (int i = 0; i < DBFGetFieldCount(dbf.get()); ++i) {
-            char fieldName[XBASE_FLDNAME_LEN_READ + 1] = {};
-            DBFGetFieldInfo(dbf.get(), i, fieldName, nullptr, nullptr);
-            names << QString::fromLatin1(fieldName);
+        const DbfTable table(DbfPath(QDir(file_), name));
+        for (const DbfTable::Field& field : table.fields()) {
+            names << field.name;
         }
         return names;
     }
@@ -225,53 +219,36 @@ bool GazetteerSource::hasCaseFreeIndex(const QString& schemaTable, const QString
 }
 
 void GazetteerSource::copyDbfTable(const QString& table) {
-    const QDir folder(file_);
-    const QString path =
-        folder.filePath(folder.entryList({table + QStringLiteral(".dbf")}, QDir::Files).value(0));
-    const DbfHandle dbf(DBFOpen(QFile::encodeName(path).constData(), "rb"));
-    if (!dbf) {
-        Fail(kUnrecognizedFormat, QStringLiteral("'%1' is not a dBase table.").arg(path));
-    }
-    const int fieldCount = DBFGetFieldCount(dbf.get());
-    std::vector<bool> numeric;
+    const DbfTable dbf(DbfPath(QDir(file_), table));
     QStringList columns;
-    for (int i = 0; i < fieldCount; ++i) {
-        char fieldName[XBASE_FLDNAME_LEN_READ + 1] = {};
-        const DBFFieldType type = DBFGetFieldInfo(dbf.get(), i, fieldName, nullptr, nullptr);
-        const bool isNumber = type == FTInteger || type == FTDouble;
-        numeric.push_back(isNumber);
-        columns << QuoteIdentifier(QString::fromLatin1(fieldName)) +
-                       (isNumber ? QStringLiteral(" REAL") : QStringLiteral(" TEXT"));
-    }
-    const QString quoted = QStringLiteral("main.") + QuoteIdentifier(table);
-    db_->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted, columns.join(u',')).toStdString());
     QStringList marks;
-    for (int i = 0; i < fieldCount; ++i) {
+    for (const DbfTable::Field& field : dbf.fields()) {
+        columns << QuoteIdentifier(field.name) +
+                       (field.numeric ? QStringLiteral(" REAL") : QStringLiteral(" TEXT"));
         marks << QStringLiteral("?");
     }
+    const QString quoted = QStringLiteral("main.") + QuoteIdentifier(table);
+    // The table is made in the transaction: a table refused part way leaves no part behind.
     SQLite::Transaction transaction(*db_);
+    db_->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted, columns.join(u',')).toStdString());
     SQLite::Statement insert(
         *db_,
         QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted, marks.join(u',')).toStdString());
-    for (int row = 0; row < DBFGetRecordCount(dbf.get()); ++row) {
-        if (DBFIsRecordDeleted(dbf.get(), row)) {
-            continue;
-        }
-        for (int i = 0; i < fieldCount; ++i) {
-            if (DBFIsAttributeNULL(dbf.get(), row, i)) {
-                insert.bind(i + 1);
-            } else if (numeric[static_cast<std::size_t>(i)]) {
-                insert.bind(i + 1, DBFReadDoubleAttribute(dbf.get(), row, i));
+    dbf.forEachRecord([&insert](const std::vector<QVariant>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int column = static_cast<int>(i) + 1;
+            const QVariant& value = values[i];
+            if (value.isNull()) {
+                insert.bind(column);
+            } else if (value.typeId() == QMetaType::Double) {
+                insert.bind(column, value.toDouble());
             } else {
-                const QString text =
-                    platform::DecodeWindows1252(DBFReadStringAttribute(dbf.get(), row, i))
-                        .trimmed();
-                insert.bind(i + 1, text.toStdString());
+                insert.bind(column, value.toString().toStdString());
             }
         }
         insert.exec();
         insert.reset();
-    }
+    });
     transaction.commit();
 }
 
@@ -396,7 +373,7 @@ QString GazetteerSource::searchableTable(const QString& table, const QString& fi
         return QStringLiteral("src.") + QuoteIdentifier(name);
     }
     const QString copy = QStringLiteral("main.") + QuoteIdentifier(name);
-    if (copied_.insert(name).second) {
+    if (!copied_.contains(name)) {
         if (dbase_) {
             copyDbfTable(name);
         } else if (paradox_) {
@@ -408,6 +385,8 @@ QString GazetteerSource::searchableTable(const QString& table, const QString& fi
                           .arg(copy, QuoteIdentifier(name))
                           .toStdString());
         }
+        // Only once made whole: a copy that failed is made again at the next search.
+        copied_.insert(name);
     }
     if (indexed_.insert(name + QLatin1Char('\n') + column.toLower()).second) {
         const QString index =

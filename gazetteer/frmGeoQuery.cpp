@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
@@ -150,9 +152,14 @@ frmGeoQuery::frmGeoQuery(GazetteerHost host, QWidget* parent)
             Stored(QStringLiteral("Col%1").arg(i + 1), kColumns[i].defaultWidth) / kTwipsPerPixel);
     }
     ListView1->horizontalHeader()->setSectionsClickable(true);
-    // The stored widths are the least a column gets: each widens to its values and caption.
-    platform::KeepColumnsFitted(*ListView1);
+    // The stored widths are the least a column gets: each widens to its caption and to the values
+    // of the rows on screen as they come (widenColumnsToRowsOnScreen); the last takes the room
+    // left.
+    ListView1->horizontalHeader()->setStretchLastSection(true);
     ListView1->installEventFilter(this);
+    ListView1->viewport()->installEventFilter(this);
+    connect(ListView1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { widenColumnsToRowsOnScreen(); });
     txt->installEventFilter(this);
 
     auto* top = new QHBoxLayout;
@@ -230,7 +237,13 @@ void frmGeoQuery::cmd_Click(int index) {
 void frmGeoQuery::fillList(PlaceHits hits) {
     const std::size_t count = hits.ids.size();
     places_->setHits(std::move(hits));
+    // A sort chosen by a header click stays in force for every search.
+    if (sortColumn_) {
+        places_->sort(*sortColumn_, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
     lblNbre->setText(count == 0 ? QStringLiteral("0") : QLatin1Char(' ') + QString::number(count));
+    ListView1->scrollToTop();
+    widenColumnsToRowsOnScreen();
     if (count == 0) {
         return;
     }
@@ -260,7 +273,9 @@ void frmGeoQuery::cmdSetup_Click() {
         frmGeoSetup setup(host_, this);
         setup.exec();
     }
-    // Another gazetteer, or other fields, are read afresh, perhaps in another coding.
+    // Another gazetteer, or other fields, are read afresh, perhaps in another coding; the names
+    // are drawn in the fonts chosen meanwhile.
+    fonts_ = LoadGeoFonts();
     prepareSearch();
     widenColumnsToTheirShapes();
 }
@@ -288,11 +303,13 @@ void frmGeoQuery::ListView1_ColumnClick(int column) {
     // The model sorts itself: the view's own sorting stays off, since switching it off again
     // would also make the header stop taking clicks.
     ascending_ = !ascending_;
+    sortColumn_ = column;
     places_->sort(column, ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
     const QModelIndex current = ListView1->currentIndex();
     if (current.isValid() && ListView1->selectionModel()->isRowSelected(current.row())) {
         ListView1->scrollTo(current);
     }
+    widenColumnsToRowsOnScreen();
 }
 
 void frmGeoQuery::AfficheNom(int row) {
@@ -312,7 +329,11 @@ void frmGeoQuery::AfficheNom(int row) {
 }
 
 bool frmGeoQuery::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    if (watched == ListView1->viewport() && event->type() == QEvent::Resize) {
+        // A taller list shows more rows, a wider one gives the columns more room.
+        QMetaObject::invokeMethod(this, &frmGeoQuery::widenColumnsToRowsOnScreen,
+                                  Qt::QueuedConnection);
+    } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
             reject();
@@ -346,6 +367,33 @@ void frmGeoQuery::widenColumnsToTheirShapes() {
         platform::WidenColumnFor(*ListView1, column,
                                  platform::WidestLike(ListView1->fontMetrics(),
                                                       longest[static_cast<std::size_t>(column)]));
+    }
+}
+
+void frmGeoQuery::widenColumnsToRowsOnScreen() {
+    // Only the rows on screen are measured: a search of a hundred thousand places lays out the
+    // texts of a screenful, not of every row read. Rows scrolled into view are measured then.
+    QHeaderView* header = ListView1->horizontalHeader();
+    const int room =
+        std::max(1, ListView1->isVisible() ? ListView1->viewport()->width()
+                                           : ListView1->screen()->availableGeometry().width() / 2);
+    const int first = ListView1->rowAt(0);
+    const int bottom = ListView1->rowAt(ListView1->viewport()->height() - 1);
+    // No row at the bottom: the rows end above it.
+    const int last = bottom >= 0 ? bottom : places_->rowCount() - 1;
+    const int gridLine = ListView1->showGrid() ? 1 : 0;
+    // The last column stretches over the room the others leave.
+    for (int column = 0; column + 1 < kColumnCount; ++column) {
+        int needed = header->sectionSizeHint(column);
+        for (int row = first; row >= 0 && row <= last; ++row) {
+            needed =
+                std::max(needed, ListView1->sizeHintForIndex(places_->index(row, column)).width() +
+                                     gridLine);
+        }
+        needed = std::min(needed, room);
+        if (ListView1->columnWidth(column) < needed) {
+            ListView1->setColumnWidth(column, needed);
+        }
     }
 }
 

@@ -70,6 +70,9 @@ private:
     void saveGeometry() const;
     // Widens each column whose values have a fixed shape to the widest of that shape.
     void widenColumnsToTheirShapes();
+    // Widens each column but the last to its caption and to its values in the rows on screen,
+    // within the list's room; no column is made narrower.
+    void widenColumnsToRowsOnScreen();
     void fillList(PlaceHits hits);
     void errorPath(int number, const QString& description);
 
@@ -79,6 +82,8 @@ private:
     PlaceListModel* places_ = nullptr;
     std::optional<PickedPlace> picked_;
     bool ascending_ = true;
+    // The column of the last header click: each search lists its hits sorted by it.
+    std::optional<int> sortColumn_;
 };
 
 } // namespace gazetteer

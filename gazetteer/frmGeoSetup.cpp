@@ -37,9 +37,11 @@ constexpr int kBgnEllipsoid = 21;
 // The string of the caption of selector 0; selectors 1 to 7 follow it.
 constexpr int kFirstSelectorCaption = 781;
 
-// The caption of selector `selector` (0 to 4) as its label shows it, without its colon.
-QString SelectorCaption(int selector) {
-    QString caption = platform::ResText(kFirstSelectorCaption + selector).trimmed();
+constexpr int kFileCaption = 780;
+
+// The caption of string `id` as its label shows it, without its colon.
+QString CaptionWithoutColon(int id) {
+    QString caption = platform::ResText(id).trimmed();
     if (caption.endsWith(QLatin1Char(':'))) {
         caption.chop(1);
     }
@@ -122,7 +124,7 @@ frmGeoSetup::frmGeoSetup(GazetteerHost host, QWidget* parent)
     fileRow->addWidget(lblFile, 1);
     fileRow->addWidget(lblDbType);
     fileRow->addWidget(Command1[0]);
-    form->addRow(text(780), fileRow);
+    form->addRow(text(kFileCaption), fileRow);
     const QString captions[10] = {text(kFirstSelectorCaption),     text(kFirstSelectorCaption + 1),
                                   text(kFirstSelectorCaption + 2), text(kFirstSelectorCaption + 3),
                                   text(kFirstSelectorCaption + 4), text(kFirstSelectorCaption + 5),
@@ -300,10 +302,11 @@ void frmGeoSetup::cmdChangeFile_Click() {
         request.filter = QStringLiteral("Access (*.mdb)|*.mdb|dBase IV (*.dbf)|*.dbf|"
                                         "Paradox 4.x (*.db)|*.db|SQLite (*.sqlite)|*.sqlite");
         const QString path = platform::CurrentPrompter().openFile(request);
-        lblFile->setText(path);
+        // A cancelled dialog gives no path: the database shown stays the one chosen.
         if (path.isEmpty()) {
             return;
         }
+        lblFile->setText(path);
         if (const std::optional<QString> type = DbTypeOf(path)) {
             platform::Settings().DbType = *type;
         }
@@ -315,17 +318,20 @@ void frmGeoSetup::cmdChangeFile_Click() {
 
 QStringList frmGeoSetup::missingChoices() const {
     QStringList missing;
+    if (lblFile->text().isEmpty()) {
+        missing << CaptionWithoutColon(kFileCaption);
+    }
     for (int i = 0; i < kFirstOptional; ++i) {
         if (cmb[static_cast<std::size_t>(i)]->currentText().isEmpty()) {
-            missing << SelectorCaption(i);
+            missing << CaptionWithoutColon(kFirstSelectorCaption + i);
         }
     }
     return missing;
 }
 
 void frmGeoSetup::cmdOk_Click() {
-    // A mapping without its table or the fields every search reads would make every search
-    // fail: it is not taken, and the setup stays as it was.
+    // A mapping without its database, its table or the fields every search reads would make
+    // every search fail: it is not taken, and the setup stays as it was.
     if (const QStringList missing = missingChoices(); !missing.isEmpty()) {
         platform::BeepUnlessSilent();
         // %1 the captions of the missing choices.

@@ -56,7 +56,7 @@ public:
 
 private:
     void fipsFallback();
-    // The captions of the table and of the required fields left unchosen.
+    // The captions of the database, the table and the required fields left unchosen.
     QStringList missingChoices() const;
     GeoConfig currentConfig() const;
 

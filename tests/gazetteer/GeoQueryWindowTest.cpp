@@ -1,12 +1,18 @@
 #include "../editor/EditorFixture.h"
 #include "GazetteerFixture.h"
+#include "gazetteer/frmFonts.h"
 #include "gazetteer/frmGeoQuery.h"
+#include "gazetteer/frmGeoSetup.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -73,6 +79,34 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QTest::keyClicks(w.txt, name);
         w.cmd[1]->click();
+    }
+
+    // The user types `name` anew into the search text and clicks the prefix search.
+    void SearchAgain(const QString& name) {
+        gazetteer::frmGeoQuery& w = search_.window;
+        QTest::mouseClick(w.txt, Qt::LeftButton);
+        w.txt->selectAll();
+        QTest::keyClicks(w.txt, name);
+        QTest::mouseClick(w.cmd[1], Qt::LeftButton);
+    }
+
+    // Places "LZ 001" to "LZ <count>" added to the gazetteer, more than a screen holds, after
+    // the fixture's own in every order of the name; the last is named `lastName`.
+    void AddPlacesBeyondAScreen(int count, const QString& lastName = {}) {
+        SQLite::Database db(file_.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction transaction(db);
+        SQLite::Statement insert(db, "INSERT INTO ZEBGazet_Decoding (Sort_Name, Full_Name, "
+                                     "Latitude, Longitude) VALUES (?, ?, 10.5, 20.5)");
+        for (int i = 1; i <= count; ++i) {
+            const QString name = i == count && !lastName.isEmpty()
+                                     ? lastName
+                                     : QStringLiteral("LZ %1").arg(i, 3, 10, QLatin1Char('0'));
+            insert.bind(1, QStringLiteral("LZ %1").arg(i, 3, 10, QLatin1Char('0')).toStdString());
+            insert.bind(2, name.toStdString());
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
     }
 
     QString file_;
@@ -282,6 +316,132 @@ TEST_F(GeoQueryWindowTest, EveryColumnShowsItsLongestValueAndCaptionWhole) {
         EXPECT_GE(header->sectionSize(column), needed)
             << caption.toStdString() << " \"" << longest.toStdString() << "\"";
     }
+}
+
+// A header click, then a new search: its places come in the chosen order, from the first row.
+TEST_F(GeoQueryWindowTest, ASearchAfterAHeaderClickKeepsTheOrderAndShowsItsFirstRow) {
+    AddPlacesBeyondAScreen(200);
+    gazetteer::frmGeoQuery& w = search_.window;
+    ASSERT_NO_FATAL_FAILURE(ShowAndSearch(QStringLiteral("L")));
+    ASSERT_EQ(w.ListView1->model()->rowCount(), 204);
+    ClickHeader(w.ListView1, 0); // descending: the selected L'Isle-Adam goes to the bottom
+    ASSERT_EQ(ListedNames(w.ListView1).front(), QStringLiteral("Lyons"));
+    ASSERT_GT(w.ListView1->verticalScrollBar()->value(), 0);
+
+    SearchAgain(QStringLiteral("L"));
+    const QStringList names = ListedNames(w.ListView1);
+    ASSERT_EQ(names.size(), 204);
+    EXPECT_EQ(names.mid(0, 4), QStringList({"Lyons", "Lyon", "Lodz", "LZ 200"}));
+    EXPECT_EQ(names.back(), QStringLiteral("L'Isle-Adam"));
+    EXPECT_EQ(w.ListView1->rowAt(0), 0);
+    EXPECT_EQ(w.ListView1->currentIndex().row(), 0);
+    EXPECT_EQ(w.PicName->text(), QStringLiteral("Lyons"));
+}
+
+// A font chosen in the fonts dialog of the setup draws the name at the next search.
+TEST_F(GeoQueryWindowTest, AFontChosenInTheSetupDrawsTheNextSearchsName) {
+    const QString family = [] {
+        for (const QString& candidate : QFontDatabase::families()) {
+            if (candidate != QStringLiteral("Courier New") &&
+                !QFontDatabase::isPrivateFamily(candidate)) {
+                return candidate;
+            }
+        }
+        return QString();
+    }();
+    ASSERT_FALSE(family.isEmpty());
+    gazetteer::frmGeoQuery& w = search_.window;
+    ASSERT_NO_FATAL_FAILURE(ShowAndSearch(QStringLiteral("Lyon")));
+    ASSERT_EQ(w.PicName->text(), QStringLiteral("Lyon"));
+    ASSERT_EQ(w.PicName->font().family(), QStringLiteral("Courier New"));
+
+    // Setup, Fonts, the button of the first region, the font chosen, Ok, Ok, then Cancel in the
+    // setup. Each step waits for its dialog to be the modal one; its click is posted, so that
+    // the dialog it opens is driven from the event loop that dialog runs.
+    const auto button = [](QWidget* dialog, const QString& text) {
+        for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
+            if (candidate->text() == text) {
+                return candidate;
+            }
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+    const auto click = [](QAbstractButton* target) {
+        QTimer::singleShot(0, target, [target] { QTest::mouseClick(target, Qt::LeftButton); });
+    };
+    const std::function<bool(QWidget*)> steps[] = {
+        [&](QWidget* modal) {
+            if (qobject_cast<gazetteer::frmGeoSetup*>(modal) == nullptr) {
+                return false;
+            }
+            click(button(modal, QStringLiteral("Fonts")));
+            return true;
+        },
+        [&](QWidget* modal) {
+            if (qobject_cast<gazetteer::frmFonts*>(modal) == nullptr) {
+                return false;
+            }
+            click(button(modal, QStringLiteral("..."))); // the first region's
+            return true;
+        },
+        [&](QWidget* modal) {
+            auto* chooser = qobject_cast<QFontDialog*>(modal);
+            if (chooser == nullptr) {
+                return false;
+            }
+            chooser->setCurrentFont(QFont(family, 14));
+            click(chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+            return true;
+        },
+        [&](QWidget* modal) {
+            if (qobject_cast<gazetteer::frmFonts*>(modal) == nullptr) {
+                return false;
+            }
+            click(button(modal, QStringLiteral("&Ok")));
+            return true;
+        },
+        [&](QWidget* modal) {
+            auto* setup = qobject_cast<gazetteer::frmGeoSetup*>(modal);
+            if (setup == nullptr) {
+                return false;
+            }
+            click(setup->Command1[2]);
+            return true;
+        },
+    };
+    std::size_t step = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (step < std::size(steps) && steps[step](QApplication::activeModalWidget())) {
+            ++step;
+        }
+    });
+    driver.start(10);
+    QTest::mouseClick(w.cmdSetup, Qt::LeftButton);
+    driver.stop();
+    ASSERT_EQ(step, std::size(steps));
+
+    SearchAgain(QStringLiteral("Lyon"));
+    EXPECT_EQ(w.PicName->text(), QStringLiteral("Lyon"));
+    EXPECT_EQ(w.PicName->font().family(), family);
+    EXPECT_EQ(w.PicName->font().pointSize(), 14);
+}
+
+// The list widens its name column as longer names scroll into view: every name on screen whole.
+TEST_F(GeoQueryWindowTest, ANameScrolledIntoViewIsShownWhole) {
+    const QString longName =
+        QStringLiteral("Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch");
+    AddPlacesBeyondAScreen(200, longName);
+    gazetteer::frmGeoQuery& w = search_.window;
+    ASSERT_NO_FATAL_FAILURE(ShowAndSearch(QStringLiteral("LZ")));
+    QTableView* list = w.ListView1;
+    ASSERT_EQ(list->model()->rowCount(), 200);
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(list->model()->index(list->currentIndex().row(), 0).data().toString(), longName);
+    const int cellMargins =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    EXPECT_GE(list->horizontalHeader()->sectionSize(0),
+              list->fontMetrics().horizontalAdvance(longName) + cellMargins);
 }
 
 } // namespace

@@ -237,4 +237,38 @@ TEST_F(GeoSetupTest, CancelKeepsTheMappingAsItWasWhateverWasChosen) {
     }
 }
 
+// Modifier..., Escape in the file dialog, Ok: the database stays the stored one. Without a
+// database, Ok names it among what is missing and stores nothing.
+TEST_F(GeoSetupTest, ACancelledFileDialogKeepsTheDatabaseAndOkRefusesNone) {
+    platform::SetLangue(platform::kEnglish);
+    const QStringList before = Mapping();
+    {
+        gazetteer::frmGeoSetup setup{gazetteer::GazetteerHost{}};
+        setup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup));
+        prompter_.expect(ChooseFile(QString()));
+        QTest::mouseClick(setup.Command1[0], Qt::LeftButton);
+        EXPECT_EQ(setup.lblFile->text(), file_);
+        QTest::mouseClick(setup.Command1[1], Qt::LeftButton);
+        EXPECT_FALSE(setup.isVisible());
+        EXPECT_TRUE(prompter_.messages().empty());
+        EXPECT_EQ(Mapping(), before);
+    }
+
+    platform::Settings().File.clear();
+    const QStringList withoutDatabase = Mapping();
+    gazetteer::frmGeoSetup setup{gazetteer::GazetteerHost{}};
+    setup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup));
+    prompter_.expect(ChooseFile(QString()));
+    QTest::mouseClick(setup.Command1[0], Qt::LeftButton);
+    prompter_.expect(AnswerWith(Answer::Ok));
+    QTest::mouseClick(setup.Command1[1], Qt::LeftButton);
+    ASSERT_EQ(prompter_.messages().size(), 1U);
+    EXPECT_TRUE(prompter_.messages()[0].text.contains(QStringLiteral("File")))
+        << prompter_.messages()[0].text.toStdString();
+    EXPECT_TRUE(setup.isVisible());
+    EXPECT_EQ(Mapping(), withoutDatabase);
+}
+
 } // namespace

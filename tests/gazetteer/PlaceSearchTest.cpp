@@ -1,5 +1,7 @@
 #include "../support/ErrorOf.h"
+#include "../support/HangGuard.h"
 #include "GazetteerFixture.h"
+#include "common/AppError.h"
 #include "gazetteer/GazetteerSource.h"
 #include "gazetteer/PlaceIndex.h"
 #include "gazetteer/PlaceListModel.h"
@@ -7,6 +9,7 @@
 #include "gazetteer/PlaceSearcher.h"
 
 #include <QCryptographicHash>
+#include <QtEndian>
 
 namespace {
 
@@ -436,25 +439,34 @@ TEST(SearchKey, BgnTableRemovesBlanksAndHyphensOnlyInLowerCase) {
     }
 }
 
-class DbfSearchTest : public gazetteer_test::GazetteerTest {};
+class DbfSearchTest : public gazetteer_test::GazetteerTest {
+protected:
+    // The fixture places in the dBase table `places.dbf` of a folder, set up as the gazetteer.
+    void SetUp() override {
+        GazetteerTest::SetUp();
+        folder_ = dir_.filePath(QStringLiteral("dbf"));
+        ASSERT_TRUE(QDir().mkpath(folder_));
+        gazetteer_test::WriteDbfGazetteer(folder_, QStringLiteral("places"));
+        platform::ProgramSettings& s = platform::Settings();
+        s.File = folder_;
+        s.DbType = gazetteer::kDbaseType;
+        s.Table = QStringLiteral("places");
+        s.ResearchField = QStringLiteral("SORTNAME");
+        s.FullNameField = QStringLiteral("NAME");
+        s.LatitudeField = QStringLiteral("LAT");
+        s.LongitudeField = QStringLiteral("LON");
+        s.FipsField = QStringLiteral("FIPS");
+        s.FeatureField.clear();
+        s.CountryName.clear();
+        s.ProvinceName.clear();
+    }
+    QString table() const { return folder_ + QStringLiteral("/places.dbf"); }
+
+    QString folder_;
+};
 
 TEST_F(DbfSearchTest, ADbaseTableIsSearchedThroughItsFolder) {
-    const QString folder = dir_.filePath(QStringLiteral("dbf"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    gazetteer_test::WriteDbfGazetteer(folder, QStringLiteral("places"));
-    platform::ProgramSettings& s = platform::Settings();
-    s.File = folder;
-    s.DbType = gazetteer::kDbaseType;
-    s.Table = QStringLiteral("places");
-    s.ResearchField = QStringLiteral("SORTNAME");
-    s.FullNameField = QStringLiteral("NAME");
-    s.LatitudeField = QStringLiteral("LAT");
-    s.LongitudeField = QStringLiteral("LON");
-    s.FipsField = QStringLiteral("FIPS");
-    s.FeatureField.clear();
-    s.CountryName.clear();
-    s.ProvinceName.clear();
-
+    const platform::ProgramSettings& s = platform::Settings();
     gazetteer::PlaceSearcher searcher;
     const std::vector<PlaceRow> rows =
         gazetteer::RowsOf(searcher.search(s, QStringLiteral("l'isle"), false));
@@ -466,10 +478,55 @@ TEST_F(DbfSearchTest, ADbaseTableIsSearchedThroughItsFolder) {
     EXPECT_EQ(rows[0][gazetteer::kDesignation], QStringLiteral("     "));
     EXPECT_EQ(rows[0][gazetteer::kCountry], QString());
 
-    gazetteer::GazetteerSource source(folder, gazetteer::kDbaseType);
+    gazetteer::GazetteerSource source(folder_, gazetteer::kDbaseType);
     EXPECT_EQ(source.tables(), QStringList({QStringLiteral("places")}));
     EXPECT_EQ(source.fields(QStringLiteral("places")),
               QStringList({"SORTNAME", "NAME", "LAT", "LON", "FIPS"}));
+}
+
+// A table whose header claims more records than its file holds: refused with a message naming
+// it, before any record is read, at every search.
+TEST_F(DbfSearchTest, ATableThatClaimsMoreThanItHoldsIsRefusedByName) {
+    QFile file(table());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const auto header = [&whole](int at) {
+        return qFromLittleEndian<quint16>(whole.constData() + at);
+    };
+    const qsizetype records = header(8) + 7 * qsizetype{header(10)};
+    ASSERT_LE(records, whole.size()); // the places, and perhaps an end-of-file mark
+    const auto claiming = [&whole](quint32 count) {
+        QByteArray bytes = whole;
+        qToLittleEndian<quint32>(count, bytes.data() + 4);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"ten million records claimed", claiming(10'000'000)},
+        {"two thousand million records claimed", claiming(2'000'000'000)},
+        {"the last record cut", whole.left(records - header(10) / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        gazetteer::PlaceSearcher searcher;
+        for (int search = 0; search < 2; ++search) {
+            const testing_support::HangGuard guard(c.name);
+            try {
+                searcher.search(platform::Settings(), QStringLiteral("L"), false);
+                ADD_FAILURE() << "search " << search << " read the table";
+            } catch (const common::AppError& error) {
+                EXPECT_EQ(error.number(), gazetteer::kUnrecognizedFormat);
+                EXPECT_NE(error.description().find(table().toStdString()), std::string::npos)
+                    << error.description();
+            }
+        }
+    }
 }
 
 } // namespace
