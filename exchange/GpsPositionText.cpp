@@ -160,8 +160,8 @@ DmsAngle ReadDmsAngle(const QStringList& parts, int first, QChar negative,
     const QString minutes = Part(parts, first + 1);
     const QString secondsText = Part(parts, first + 2);
     const auto s = seconds.match(secondsText);
-    if (!whole.match(degrees).hasMatch() || !whole.match(minutes).hasMatch() || !s.hasMatch() ||
-        degrees.size() > 3 || minutes.size() > 2 || s.captured(1).size() > 2) {
+    if (!whole.match(degrees).hasMatch() || degrees.size() > 3 ||
+        !whole.match(minutes).hasMatch() || !s.hasMatch()) {
         Refuse(common::kTypeMismatch,
                QStringLiteral("the position \"%1\" is not hemisphere and whole degrees, whole "
                               "minutes and seconds")

@@ -88,6 +88,7 @@ TEST(GpsWaypointOriginalTest, MinutesOrSecondsBeyondSixtyAreRefused) {
          std::vector<std::pair<int, const char*>>{{2, "N60 91 80.0 W1 8 42.0"},
                                                   {2, "N60 9 18.0 W1 8 60.1"},
                                                   {2, "N60 61 0 W1 8 42"},
+                                                  {2, "N60 9 100 W1 8 42"},
                                                   {1, "N50 60.001 W4 15"},
                                                   {1, "N50 30 W4 75"}}) {
         try {
