@@ -1,6 +1,7 @@
 #include "exchange/GarminOptionsDialog.h"
 
 #include "exchange/GarminOptionsSample.h"
+#include "exchange/ImportText.h"
 #include "platform/IniCodec.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
@@ -181,8 +182,14 @@ frmGarminOptions::frmGarminOptions(QStringList columns, std::vector<QStringList>
     applyDateRule(0);
     optAltitude_[0]->setChecked(true);
     applyAltitudeRule(0);
-    cmbDateFormat_->addItem(QStringLiteral("17-APR-02"));
+    for (int layout = 0; layout < kGpsDateLayoutCount; ++layout) {
+        cmbDateFormat_->addItem(GpsDateLayoutName(layout));
+    }
     cmbDateFormat_->setCurrentIndex(0);
+    // A layout the user picks cuts as many characters as its dates take.
+    connect(cmbDateFormat_, &QComboBox::activated, this, [this](int layout) {
+        txtDateChar_[1]->setText(QString::number(GpsDateLength(layout)));
+    });
 }
 
 QWidget* frmGarminOptions::withUpDown(QLineEdit* box, int index, int maximum) {
@@ -272,7 +279,8 @@ void frmGarminOptions::Open(objGraminImport s) {
     ExempleAltitude();
     DetTxtDateExemple();
     ExempleDate();
-    cmbDateFormat_->setCurrentIndex(s.DateFormat == 0 ? 0 : -1);
+    cmbDateFormat_->setCurrentIndex(
+        s.DateFormat >= 0 && s.DateFormat < kGpsDateLayoutCount ? s.DateFormat : -1);
 }
 
 void frmGarminOptions::DetTxtDateExemple() {

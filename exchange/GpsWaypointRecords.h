@@ -3,6 +3,7 @@
 #include "document/DocumentState.h"
 #include "document/Record.h"
 #include "exchange/GarminImportSettings.h"
+#include "exchange/GpsPositionText.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace exchange {
-
-// The ORIGINAL text of a waypoint's position in grid format `grid` (the index of GpsGridNames).
-// Errors: 9 when the text lacks a part the format needs, 5 for an MGRS reference shorter than
-// 13 characters, 13 for a UTM position that is not "zone[band] [band] easting northing".
-QString WaypointOriginal(int grid, const QString& position);
 
 // The altitude of a cell cut from character `begin` for `length` characters: upper case, every
 // "M" and blank removed, kept only when it reads as a number (optional sign, digits, at most one
@@ -42,8 +38,11 @@ public:
     // An altitude was asked for but no free field holds it: it is left out, and the user told.
     bool altitudeSlotMissing() const { return altitudeSlotMissing_; }
 
-    // The row of a waypoint; nothing for one whose position cell is empty.
-    std::optional<document::Record> record(const QStringList& cells) const;
+    // The row of a waypoint; nothing for one whose position cell is empty. A date taken from a
+    // column that holds no date in the chosen layout is left empty, and `dateLeftEmpty`, when
+    // given, set.
+    std::optional<document::Record> record(const QStringList& cells,
+                                           bool* dateLeftEmpty = nullptr) const;
 
 private:
     QString cell(const QStringList& cells, std::optional<int> column, const char* what) const;

@@ -4,6 +4,7 @@
 #include "document/DocumentState.h"
 #include "exchange/ImportCoordReader.h"
 #include "exchange/ImportPcx5.h"
+#include "exchange/ImportText.h"
 #include "exchange/ImportTransaction.h"
 #include "platform/ErrorBox.h"
 #include "platform/Feedback.h"
@@ -34,16 +35,19 @@ QString DescriptionOf(const std::exception& error) {
     return QString::fromStdString(error.what());
 }
 
-// A checked waypoint left out of the import: its name (its place in the list when it has none)
-// and why.
-QString LeftOutWaypoint(const QStringList& cells, std::size_t index) {
+// A waypoint's name, its place in the list when it has none.
+QString WaypointName(const QStringList& cells, std::size_t index) {
     const QString name = cells.value(1).trimmed();
     // %1 the waypoint's place in the list.
-    const QString named = name.isEmpty()
-                              ? platform::InLangue({"Waypoint %1", "Waypoint %1", "Wegpunkt %1",
-                                                    "Waypoint %1", "Waypoint %1"})
-                                    .arg(index + 1)
-                              : name;
+    return name.isEmpty() ? platform::InLangue({"Waypoint %1", "Waypoint %1", "Wegpunkt %1",
+                                                "Waypoint %1", "Waypoint %1"})
+                                .arg(index + 1)
+                          : name;
+}
+
+// A checked waypoint left out of the import, and why.
+QString LeftOutWaypoint(const QStringList& cells, std::size_t index) {
+    const QString named = WaypointName(cells, index);
     // %1 the waypoint.
     return platform::InLangue({"%1 : pas de position", "%1: no position", "%1: keine Position",
                                "%1: nessuna posizione", "%1: geen positie"})
@@ -53,18 +57,8 @@ QString LeftOutWaypoint(const QStringList& cells, std::size_t index) {
 // The names beyond these are counted, so that the message still fits the screen.
 constexpr qsizetype kLeftOutNamed = 20;
 
-QString LeftOutMessage(const QStringList& leftOut) {
-    QString text = platform::InLangue(
-        {"Ces waypoints cochés n'ont pas été importés. Donnez-leur une position dans le fichier "
-         "et importez-les à nouveau :\r",
-         "These checked waypoints were not imported. Give them a position in the file and import "
-         "them again:\r",
-         "Diese markierten Wegpunkte wurden nicht importiert. Geben Sie ihnen eine Position in "
-         "der Datei und importieren Sie sie erneut:\r",
-         "Questi waypoint selezionati non sono stati importati. Date loro una posizione nel file "
-         "e importateli di nuovo:\r",
-         "Deze aangevinkte waypoints zijn niet geïmporteerd. Geef ze een positie in het bestand "
-         "en importeer ze opnieuw:\r"});
+// `head`, then the waypoints left out, one a line, as many as fit the screen.
+QString ListedMessage(QString text, const QStringList& leftOut) {
     text += leftOut.mid(0, kLeftOutNamed).join(QLatin1Char('\r'));
     if (leftOut.size() > kLeftOutNamed) {
         // %1 the number of waypoints not named.
@@ -73,6 +67,69 @@ QString LeftOutMessage(const QStringList& leftOut) {
                     .arg(leftOut.size() - kLeftOutNamed);
     }
     return text;
+}
+
+QString LeftOutMessage(const QStringList& leftOut) {
+    return ListedMessage(
+        platform::InLangue(
+            {"Ces waypoints cochés n'ont pas été importés. Donnez-leur une position dans le "
+             "fichier et importez-les à nouveau :\r",
+             "These checked waypoints were not imported. Give them a position in the file and "
+             "import them again:\r",
+             "Diese markierten Wegpunkte wurden nicht importiert. Geben Sie ihnen eine Position in "
+             "der Datei und importieren Sie sie erneut:\r",
+             "Questi waypoint selezionati non sono stati importati. Date loro una posizione nel "
+             "file e importateli di nuovo:\r",
+             "Deze aangevinkte waypoints zijn niet geïmporteerd. Geef ze een positie in het "
+             "bestand en importeer ze opnieuw:\r"}),
+        leftOut);
+}
+
+// PCX5 waypoints whose positions cannot be on the globe.
+QString OffTheGlobeMessage(const QStringList& leftOut) {
+    return ListedMessage(
+        platform::InLangue(
+            {"Ces waypoints n'ont pas été importés : leur position ne peut pas être sur le globe "
+             "(latitude au-delà de 90°, longitude au-delà de 180° ou minutes au-delà de 60). "
+             "Corrigez-la dans le fichier et importez-les à nouveau :\r",
+             "These waypoints were not imported: their position cannot be on the globe (a "
+             "latitude beyond 90°, a longitude beyond 180° or minutes beyond 60). Mend it in "
+             "the file and import them again:\r",
+             "Diese Wegpunkte wurden nicht importiert: ihre Position kann nicht auf der Erde "
+             "liegen (Breite über 90°, Länge über 180° oder Minuten über 60). Berichtigen Sie sie "
+             "in der Datei und importieren Sie sie erneut:\r",
+             "Questi waypoint non sono stati importati: la loro posizione non può stare sul globo "
+             "(latitudine oltre 90°, longitudine oltre 180° o minuti oltre 60). Correggetela "
+             "nel file e importateli di nuovo:\r",
+             "Deze waypoints zijn niet geïmporteerd: hun positie kan niet op de aarde liggen "
+             "(breedte boven 90°, lengte boven 180° of minuten boven 60). Verbeter ze in het "
+             "bestand en importeer ze opnieuw:\r"}),
+        leftOut);
+}
+
+// The waypoints imported without a date because their date text is no date in the chosen layout:
+// how many, the first of them, and where to set the layout.
+QString DatesLeftEmptyMessage(int count, const QString& first, int layout) {
+    // %1 how many waypoints, %2 the date layout (an example date), %3 the first such waypoint.
+    return platform::InLangue(
+               {"%1 waypoint(s) importé(s) sans date : leur colonne de date ne contient pas de "
+                "date écrite comme %2 (le premier : %3). Choisissez le format et les caractères "
+                "de la date dans Options.",
+                "%1 waypoint(s) imported without a date: their date column holds no date written "
+                "like %2 (the first: %3). Choose the date format and the date's characters in "
+                "Options.",
+                "%1 Wegpunkt(e) ohne Datum importiert: ihre Datumsspalte enthält kein Datum der "
+                "Form %2 (der erste: %3). Wählen Sie Datumsformat und Zeichen des Datums unter "
+                "Optionen.",
+                "%1 waypoint importati senza data: la loro colonna della data non contiene una "
+                "data scritta come %2 (il primo: %3). Scegliete il formato e i caratteri della "
+                "data in Opzioni.",
+                "%1 waypoint(s) zonder datum geïmporteerd: hun datumkolom bevat geen datum in de "
+                "vorm %2 (de eerste: %3). Kies het datumformaat en de tekens van de datum in "
+                "Opties."})
+        .arg(count)
+        .arg(QStringLiteral("\"") + GpsDateLayoutName(layout) + QStringLiteral("\""))
+        .arg(first);
 }
 
 } // namespace
@@ -109,18 +166,27 @@ bool ImportCoord(const QString& path, int systemIndex) {
 }
 
 int ImportPcx5Records(const QString& path) {
-    const platform::WaitCursor busy;
-    return HidingProgressOnError([&] {
-        double read = 0.0;
-        ImportTransaction transaction([&read] { return read; });
-        const document::DocumentState& doc = document::Document();
-        ReadPcx5(
-            path, Pcx5Document{doc.FreeFieldCount, doc.FreeFieldSeparator},
-            [&](const document::Record& record) { transaction.add(record); },
-            [&read](double fraction) { read = fraction; });
-        transaction.commit();
-        return transaction.added();
-    });
+    QStringList offTheGlobe;
+    const int added = [&] {
+        const platform::WaitCursor busy;
+        return HidingProgressOnError([&] {
+            double read = 0.0;
+            ImportTransaction transaction([&read] { return read; });
+            const document::DocumentState& doc = document::Document();
+            ReadPcx5(
+                path, Pcx5Document{doc.FreeFieldCount, doc.FreeFieldSeparator},
+                [&](const document::Record& record) { transaction.add(record); },
+                [&read](double fraction) { read = fraction; },
+                [&offTheGlobe](const QString& waypoint) { offTheGlobe.append(waypoint); });
+            transaction.commit();
+            return transaction.added();
+        });
+    }();
+    if (!offTheGlobe.isEmpty()) {
+        platform::MsgBox(OffTheGlobeMessage(offTheGlobe), platform::Buttons::Ok,
+                         platform::Icon::Exclamation);
+    }
+    return added;
 }
 
 void ImportGarmin() {
@@ -157,6 +223,8 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                          platform::Buttons::Ok, platform::Icon::Critical);
     }
     QStringList leftOut;
+    int undated = 0;
+    QString firstUndated;
     const int added = [&] {
         const platform::WaitCursor busy;
         return HidingProgressOnError([&] {
@@ -166,8 +234,12 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
             for (; i < count; ++i) {
                 const QStringList waypoint = cells(i);
                 try {
-                    if (const auto record = builder.record(waypoint)) {
+                    bool dateLeftEmpty = false;
+                    if (const auto record = builder.record(waypoint, &dateLeftEmpty)) {
                         transaction.add(*record);
+                        if (dateLeftEmpty && undated++ == 0) {
+                            firstUndated = WaypointName(waypoint, i);
+                        }
                     } else {
                         leftOut.append(LeftOutWaypoint(waypoint, i));
                     }
@@ -187,6 +259,10 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
     if (!leftOut.isEmpty()) {
         platform::MsgBox(LeftOutMessage(leftOut), platform::Buttons::Ok,
                          platform::Icon::Exclamation);
+    }
+    if (undated > 0) {
+        platform::MsgBox(DatesLeftEmptyMessage(undated, firstUndated, input.settings.DateFormat),
+                         platform::Buttons::Ok, platform::Icon::Exclamation);
     }
     return added;
 }

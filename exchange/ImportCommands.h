@@ -22,7 +22,8 @@ int ImportCoordRecords(const QString& path, int systemIndex);
 bool ImportCoord(const QString& path, int systemIndex);
 
 // Appends the waypoints of a PCX5 waypoint file, as ImportCoordRecords. Pcx5NotLatLonDm for a
-// file whose positions are not in degrees and decimal minutes.
+// file whose positions are not in degrees and decimal minutes. Waypoints whose positions cannot be
+// on the globe are left out and named once the others are in.
 int ImportPcx5Records(const QString& path);
 
 // The menu's PCX5 import: asks for the file (a cancel ends silently), refuses a file that is not
@@ -34,8 +35,9 @@ QString ChooseMapSourceFile();
 
 // Appends a row for each of `count` waypoints (the checked items; `cells` gives the cells of the
 // i-th, asked for once each, in order) that has a position, as ImportCoordRecords; tells the user
-// once, before the first row, when the altitude has no free field to go into, and once after the
-// import, naming them, when waypoints were left out for want of a position.
+// once, before the first row, when the altitude has no free field to go into, once after the
+// import, naming them, when waypoints were left out for want of a position, and once, counting
+// them, when dates were left empty for want of a date in the chosen layout.
 int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                           const std::function<QStringList(std::size_t)>& cells);
 // The same for waypoints given whole.

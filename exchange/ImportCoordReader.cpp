@@ -82,17 +82,20 @@ QString GridDatumCode(geodesy::GridDatum grid) {
 }
 
 QString SevenFieldText(CoordSystem system, const QStringList& fields) {
-    const float first = FieldSingle(fields[1]);
-    const float second = FieldSingle(fields[2]);
     switch (system) {
     case CoordSystem::Deg:
     case CoordSystem::Dms:
     case CoordSystem::Grp:
-        return LatLonText(geodesy::CoordSystemCode(system), static_cast<double>(first),
-                          static_cast<double>(second));
-    default:
+        // Read whole, not as singles: a single keeps the fifth decimal only below 128.
+        return LatLonText(geodesy::CoordSystemCode(system),
+                          HalvesAsWritten(fields[1], FieldNumber(fields[1])),
+                          HalvesAsWritten(fields[2], FieldNumber(fields[2])));
+    default: {
+        const float first = FieldSingle(fields[1]);
+        const float second = FieldSingle(fields[2]);
         return Code(system) + QLatin1Char(' ') + QString::fromStdString(common::CStrSingle(first)) +
                QLatin1Char(' ') + QString::fromStdString(common::CStrSingle(second));
+    }
     }
 }
 

@@ -9,7 +9,10 @@
 #include "geodesy/Molodensky.h"
 #include "platform/TextFile.h"
 
+#include <QRegularExpression>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace exchange {
 
@@ -17,7 +20,11 @@ namespace {
 
 // A waypoint line is about 100 characters; anything far longer is not a PCX5 file.
 constexpr qsizetype kMaxLineBytes = 4096;
-constexpr int kHeaderLines = 11;
+// The line of the position's form as the program's own files have it, and where the datum line and
+// the first waypoint stand from it.
+constexpr int kPositionLine = 9;
+constexpr int kDatumLinesAbove = 3;
+constexpr int kWaypointLinesBelow = 3;
 
 double NumberAt(const QString& line, int start, int length) {
     const double value = common::NumericValue(Utf8Of(ColumnsView(line, start, length)));
@@ -45,17 +52,79 @@ double Angle(const QString& line, int hemisphere, QChar negative, int degrees, i
     return geodesy::DmsToDecimal(d, m, s, sign);
 }
 
+constexpr int kLatitudeColumn = 11;
+constexpr int kLongitudeColumn = 23;
+constexpr int kNameEnd = 9; // the name takes columns 4 to 9
+
+// A waypoint's position as the line writes it, and how far its fields stand from their columns.
+struct Pcx5Position {
+    double lat = 0;
+    double lon = 0;
+    int shift = 0; // columns the fields after the position stand left (-) or right of their own
+    bool possible = true;
+    QString written; // the two angles as the line writes them
+};
+
+// "5142.35400": degrees before the last two whole digits, minutes from them on; minutes of 60,
+// which a peer's rounding writes, are the next degree.
+std::optional<double> DegreesOfMinutesText(const QString& text, bool negative, double limit) {
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype whole = point < 0 ? text.size() : point;
+    const double degrees = whole > 2 ? text.left(whole - 2).toDouble() : 0.0;
+    const double minutes = text.mid(std::max<qsizetype>(0, whole - 2)).toDouble();
+    const double value = degrees + minutes / 60.0;
+    if (!(minutes <= 60.0) || !(value <= limit)) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+// Peers write the degrees without leading zeros ("N121.12600" for 1 21.126 N, "S10.84200" for
+// 0 10.842 S), which moves every later field to the left: the position is read by its hemisphere
+// letters and digits, and the later fields where the longitude's letter puts them. A line whose
+// position is not written so is read by the columns.
+Pcx5Position PositionOf(const QString& line) {
+    static const QRegularExpression markers(
+        QStringLiteral(R"(^ *([NS])(\d{1,4}(?:\.\d+)?) +([EW])(\d{1,5}(?:\.\d+)?)(?= |$))"));
+    Pcx5Position p;
+    const QRegularExpressionMatch match = markers.match(QStringView(line).mid(kNameEnd));
+    if (match.hasMatch()) {
+        const auto lat =
+            DegreesOfMinutesText(match.captured(2), match.captured(1) == QLatin1String("S"), 90.0);
+        const auto lon =
+            DegreesOfMinutesText(match.captured(4), match.captured(3) == QLatin1String("W"), 180.0);
+        p.possible = lat && lon;
+        p.lat = lat.value_or(0.0);
+        p.lon = lon.value_or(0.0);
+        p.shift = static_cast<int>(match.capturedStart(3)) + kNameEnd + 1 - kLongitudeColumn;
+        p.written = match.captured(1) + match.captured(2) + QLatin1Char(' ') + match.captured(3) +
+                    match.captured(4);
+        return p;
+    }
+    p.lat = Angle(line, kLatitudeColumn, QLatin1Char('S'), 12, 2);
+    p.lon = Angle(line, kLongitudeColumn, QLatin1Char('W'), 24, 3);
+    if (!std::isfinite(p.lat) || !std::isfinite(p.lon)) {
+        throw common::AppError(common::kOverflow);
+    }
+    p.possible = std::fabs(p.lat) <= 90.0 && std::fabs(p.lon) <= 180.0;
+    p.written = ColumnsView(line, kLatitudeColumn, 9).trimmed().toString() + QLatin1Char(' ') +
+                ColumnsView(line, kLongitudeColumn, 10).trimmed().toString();
+    return p;
+}
+
 // "1998/03/27" when columns 63, 67 and 73 hold "-", "-" and ":" and the month is one of the
 // twelve; empty otherwise. Whether the date test held goes to `dated`.
-QString WaypointDate(const QString& line, bool& dated) {
-    dated = ColumnsView(line, 63, 1) == QLatin1String("-") &&
-            ColumnsView(line, 67, 1) == QLatin1String("-") &&
-            ColumnsView(line, 73, 1) == QLatin1String(":");
+QString WaypointDate(const QString& line, int shift, bool& dated) {
+    const auto at = [&](int column, int length) {
+        return ColumnsView(line, column + shift, length);
+    };
+    dated = at(63, 1) == QLatin1String("-") && at(67, 1) == QLatin1String("-") &&
+            at(73, 1) == QLatin1String(":");
     if (!dated) {
         return {};
     }
-    const int month = MonthNumber(ColumnsView(line, 64, 3));
-    const QStringView yy = ColumnsView(line, 68, 2);
+    const int month = MonthNumber(at(64, 3));
+    const QStringView yy = at(68, 2);
     const bool digits = yy.size() == 2 && yy[0].isDigit() && yy[1].isDigit();
     const std::optional<int> year = digits ? GpsYear(yy.toInt()) : std::nullopt;
     if (month == 0 || !year) {
@@ -67,7 +136,7 @@ QString WaypointDate(const QString& line, bool& dated) {
     date += QLatin1Char(static_cast<char>('0' + month / 10)); // two digits: 1 to 12
     date += QLatin1Char(static_cast<char>('0' + month % 10));
     date += QLatin1Char('/');
-    date += ColumnsView(line, 61, 2);
+    date += at(61, 2);
     return date;
 }
 
@@ -85,12 +154,14 @@ Pcx5Shift Pcx5ShiftOf(const QString& line6) {
 
 document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
                               const Pcx5Document& doc) {
-    const double lat = Angle(line, 11, QLatin1Char('S'), 12, 2);
-    const double lon = Angle(line, 23, QLatin1Char('W'), 24, 3);
+    const Pcx5Position position = PositionOf(line);
+    if (!position.possible) {
+        throw Pcx5OffTheGlobe(ColumnsView(line, 4, 6).trimmed().toString(), position.written);
+    }
     double wgsLat = 0;
     double wgsLon = 0;
-    geodesy::MolodenskyParams(lat, lon, 0, shift.da, shift.df, shift.dx, shift.dy, shift.dz, wgsLat,
-                              wgsLon);
+    geodesy::MolodenskyParams(position.lat, position.lon, 0, shift.da, shift.df, shift.dx, shift.dy,
+                              shift.dz, wgsLat, wgsLon);
     const geodesy::DatumState& datums = geodesy::Datums();
     double outLat = 0;
     double outLon = 0;
@@ -103,17 +174,17 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
     r.N2 = 1;
     r.DATUM = QString::fromStdString(datums.FromCode);
     r.ORIGINAL = LatLonText("deg", outLat, outLon);
-    r.DATE = WaypointDate(line, dated);
+    r.DATE = WaypointDate(line, position.shift, dated);
     constexpr qsizetype kCommentRoom = 64; // the longest comment: 6 + 1 + 40 + 1 + 5 characters
     QString text;
     text.reserve(kCommentRoom);
     text += ColumnsView(line, 4, 6);
     if (!dated) {
         text += QLatin1Char(' ');
-        text += ColumnsView(line, 61, 40);
+        text += ColumnsView(line, 61 + position.shift, 40);
     }
     text += QLatin1Char(' ');
-    text += ColumnsView(line, 55, 5);
+    text += ColumnsView(line, 55 + position.shift, 5);
     if (!doc.separator.isEmpty()) {
         text.replace(doc.separator, QStringLiteral(" "));
     }
@@ -123,7 +194,8 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
 
 void ReadPcx5(const QString& path, const Pcx5Document& doc,
               const std::function<void(const document::Record&)>& sink,
-              const std::function<void(double)>& read) {
+              const std::function<void(double)>& read,
+              const std::function<void(const QString&)>& leftOut) {
     platform::TextFileReader file(path, kMaxLineBytes);
     qint64 lineNumber = 0;
     const auto nextLine = [&] {
@@ -147,19 +219,31 @@ void ReadPcx5(const QString& path, const Pcx5Document& doc,
         return common::AppError(
             e.number(), AtLine(lineNumber, QString::fromStdString(e.description())).toStdString());
     };
-    Pcx5Shift shift;
-    for (int i = 1; i <= kHeaderLines; ++i) {
-        const QString line = nextLine();
-        try {
-            if (i == 6) {
-                shift = Pcx5ShiftOf(line);
-            }
-        } catch (const common::AppError& e) {
-            throw atLine(e);
-        }
-        if (i == 9 && line != QLatin1String(kPcx5PositionLine)) {
+    // The position line stands on line 9, or, as every PCX5 writer we know puts it, on line 8;
+    // the datum line stands three lines above it and the waypoints begin three lines below it.
+    std::vector<QString> header;
+    for (int i = 1; i <= kPositionLine; ++i) {
+        header.push_back(nextLine());
+    }
+    const auto isPositionLine = [&](int number) {
+        return header[static_cast<std::size_t>(number - 1)] == QLatin1String(kPcx5PositionLine);
+    };
+    int positionLine = kPositionLine;
+    while (!isPositionLine(positionLine)) {
+        if (--positionLine <= kDatumLinesAbove) {
             throw Pcx5NotLatLonDm();
         }
+    }
+    Pcx5Shift shift;
+    try {
+        shift = Pcx5ShiftOf(header[static_cast<std::size_t>(positionLine - kDatumLinesAbove - 1)]);
+    } catch (const common::AppError& e) {
+        throw common::AppError(e.number(), AtLine(positionLine - kDatumLinesAbove,
+                                                  QString::fromStdString(e.description()))
+                                               .toStdString());
+    }
+    for (int i = kPositionLine + 1; i < positionLine + kWaypointLinesBelow; ++i) {
+        nextLine();
     }
     while (!file.atEnd()) {
         const QString line = nextLine();
@@ -171,6 +255,11 @@ void ReadPcx5(const QString& path, const Pcx5Document& doc,
         }
         try {
             sink(Pcx5Waypoint(line, shift, doc));
+        } catch (const Pcx5OffTheGlobe& e) {
+            if (!leftOut) {
+                throw atLine(common::AppError(common::kInvalidCall, e.what()));
+            }
+            leftOut(AtLine(lineNumber, e.name + QStringLiteral(" ") + e.written));
         } catch (const common::AppError& e) {
             throw atLine(e);
         }

@@ -8,14 +8,27 @@
 
 namespace exchange {
 
-// The exact text line 9 of a PCX5 waypoint file must hold: positions in degrees and decimal
-// minutes.
+// The exact text of the line of a PCX5 waypoint file that says its positions are in degrees and
+// decimal minutes: line 9 of the program's own files, line 8 of its peers'.
 inline constexpr const char* kPcx5PositionLine = "U  LAT LON DM";
 
 // The file's positions are not in degrees and decimal minutes: refused before anything is read.
 class Pcx5NotLatLonDm : public std::runtime_error {
 public:
     Pcx5NotLatLonDm() : std::runtime_error("positions not in LAT LON DM") {}
+};
+
+// A waypoint whose position cannot be on the globe: a latitude beyond 90 degrees, a longitude
+// beyond 180, minutes beyond 60. `name` is the waypoint's, `written` its position as written.
+class Pcx5OffTheGlobe : public std::runtime_error {
+public:
+    Pcx5OffTheGlobe(QString name, QString written)
+        : std::runtime_error(
+              ("the position of " + name + " (" + written + ") cannot be on the globe")
+                  .toStdString()),
+          name(std::move(name)), written(std::move(written)) {}
+    QString name;
+    QString written;
 };
 
 // The five shift parameters of a PCX5 file's datum towards WGS84.
@@ -30,18 +43,25 @@ struct Pcx5Document {
     QString separator = QStringLiteral("/");
 };
 
-// One waypoint line (from line 12 on) as a row of DOVAZOV: PERIOD, N1, N2 1, DATUM FromCode,
-// ORIGINAL "deg" with the position shifted from the file's datum to FromCode, DATE, COMMENT.
-// Errors are the conversion's.
+// One waypoint line as a row of DOVAZOV: PERIOD, N1, N2 1, DATUM FromCode, ORIGINAL "deg" with
+// the position shifted from the file's datum to FromCode, DATE, COMMENT. The position is read by
+// its hemisphere letters and digits ("N5142.35400 W00831.33200", however many leading zeros the
+// degrees have), and the fields after it where the longitude's letter puts them; a line whose
+// position is not written so is read by the columns. Pcx5OffTheGlobe for a position that cannot
+// be; other errors are the conversion's.
 document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift, const Pcx5Document& doc);
 
-// Reads a PCX5 waypoint file (lines 1 to 11 a header, then one waypoint a line; blank lines are
-// skipped) and hands each waypoint's row to `sink`. Pcx5NotLatLonDm for a wrong line 9; AppErrors
-// whose description names the line for a file that ends before line 12, a line that holds binary
-// data or one too long, and any conversion error. `read`, when given, is told before each waypoint
-// how much of the file has been read (0 to 1).
+// Reads a PCX5 waypoint file (a header whose position line stands on line 9, or on line 8 as
+// peers write it, the datum line three lines above it, the waypoints from three lines below it,
+// one a line; blank lines are skipped) and hands each waypoint's row to `sink`. Pcx5NotLatLonDm
+// when neither line is the position line; AppErrors whose description names the line for a file
+// that ends inside its header, a line that holds binary data or one too long, and any conversion
+// error. A waypoint whose position cannot be on the globe goes to `leftOut` ("Line 12: CAMP01
+// N9530.000 E00415.300"), or, without it, is an error 5. `read`, when given, is told before each
+// waypoint how much of the file has been read (0 to 1).
 void ReadPcx5(const QString& path, const Pcx5Document& doc,
               const std::function<void(const document::Record&)>& sink,
-              const std::function<void(double)>& read = {});
+              const std::function<void(double)>& read = {},
+              const std::function<void(const QString&)>& leftOut = {});
 
 } // namespace exchange

@@ -4,9 +4,13 @@
 #include "common/Numeric.h"
 #include "document/DistributionFormat.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace exchange {
 
@@ -33,11 +37,6 @@ QString FixedFive(double value, int intDigits) {
     QByteArray bytes;
     AppendFixedFive(bytes, value, intDigits);
     return QString::fromLatin1(bytes);
-}
-
-QString DigitsOf(QStringView text) {
-    return QString::fromStdString(std::to_string(
-        static_cast<long long>(common::NumericValue(text.toString().toStdString()))));
 }
 
 } // namespace
@@ -107,6 +106,14 @@ QString LatLonText(std::string_view code, double lat, double lon) {
     return QString::fromLatin1(text);
 }
 
+double HalvesAsWritten(QStringView text, double value) {
+    static const QRegularExpression half(QStringLiteral(R"(^\s*[+-]?\d*\.\d{5}50*\s*$)"));
+    if (!half.match(text).hasMatch()) {
+        return value;
+    }
+    return std::nextafter(value, value < 0 ? -HUGE_VAL : HUGE_VAL);
+}
+
 QString ShortDegreeForm(double value) {
     const Scaled s = ScaleFive(value);
     const bool minus = s.negative && (s.whole != 0 || s.fraction != 0);
@@ -140,17 +147,65 @@ int MonthNumber(QStringView name) {
     return 0;
 }
 
-QString GpsDate(QStringView text) {
-    const QString day = DigitsOf(Columns(text, 1, 2));
-    const int month = MonthNumber(Columns(text, 4, 3));
-    const double yearValue = common::NumericValue(Columns(text, 8, 2).toStdString());
-    const std::optional<int> year = yearValue == static_cast<int>(yearValue)
-                                        ? GpsYear(static_cast<int>(yearValue))
-                                        : std::nullopt;
-    const QString yearText = year ? QString::number(*year) : DigitsOf(Columns(text, 8, 2));
-    return yearText.rightJustified(4, QLatin1Char('0')) + QLatin1Char('/') +
-           QString::number(month).rightJustified(2, QLatin1Char('0')) + QLatin1Char('/') +
-           day.rightJustified(2, QLatin1Char('0'));
+namespace {
+
+struct DateLayout {
+    const char* name;
+    const char* pattern; // the captures in the order given by the three places below
+    int day, month, year;
+};
+
+constexpr std::array<DateLayout, kGpsDateLayoutCount> kDateLayouts{{
+    {"17-APR-02", R"(^\s*(\d{1,2})-([A-Za-z]{3})-(\d{2})(?!\d))", 1, 2, 3},
+    {"24/12/2021", R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?!\d))", 1, 2, 3},
+    {"2021-12-24", R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?!\d))", 3, 2, 1},
+}};
+
+// A layout outside the list reads as the first.
+std::size_t LayoutIndex(int layout) {
+    return static_cast<std::size_t>(layout >= 0 && layout < kGpsDateLayoutCount ? layout : 0);
+}
+
+} // namespace
+
+QString GpsDateLayoutName(int layout) {
+    return QLatin1String(kDateLayouts[LayoutIndex(layout)].name);
+}
+
+int GpsDateLength(int layout) {
+    return static_cast<int>(std::char_traits<char>::length(kDateLayouts[LayoutIndex(layout)].name));
+}
+
+std::optional<QString> GpsDate(QStringView text, int layout) {
+    static const std::array<QRegularExpression, kGpsDateLayoutCount> patterns = [] {
+        std::array<QRegularExpression, kGpsDateLayoutCount> built;
+        for (std::size_t i = 0; i < built.size(); ++i) {
+            built[i].setPattern(QLatin1String(kDateLayouts[i].pattern));
+        }
+        return built;
+    }();
+    const std::size_t at = LayoutIndex(layout);
+    const DateLayout& l = kDateLayouts[at];
+    const QRegularExpressionMatch match = patterns[at].match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    int year = match.captured(l.year).toInt();
+    int month = 0;
+    if (at == 0) {
+        const std::optional<int> full = GpsYear(year);
+        year = full.value_or(0);
+        month = MonthNumber(match.captured(l.month).toUpper());
+    } else {
+        month = match.captured(l.month).toInt();
+    }
+    const int day = match.captured(l.day).toInt();
+    if (!QDate(year, month, day).isValid() || year < 1) {
+        return std::nullopt;
+    }
+    const auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    return QString::number(year).rightJustified(4, QLatin1Char('0')) + QLatin1Char('/') +
+           two(month) + QLatin1Char('/') + two(day);
 }
 
 bool HoldsBinary(QStringView line) {

@@ -30,6 +30,10 @@ QString LatLonText(std::string_view code, double lat, double lon);
 // The same form with at least `intDigits` integer digits, appended as bytes: 2 for the latitude
 // form, 3 for the longitude form.
 void AppendFixedFive(QByteArray& out, double value, int intDigits);
+// `value`, the number of the decimal text `text`, moved to the next double away from zero when the
+// text is exactly a half beyond five decimals ("50.301525"): the forms above then round it away
+// from zero as it is written, not as its nearest double lies below the half.
+double HalvesAsWritten(QStringView text, double value);
 // "+##.#####;-##.#####": the sign, the integer digits without leading zeros (none below 1), a
 // point, then at most five decimals rounded half away from zero without trailing zeros: 50.5 ->
 // "+50.5", 50 -> "+50.", -0.25 -> "-.25".
@@ -42,10 +46,20 @@ std::optional<int> GpsYear(int twoDigits);
 // The month number of "JAN" to "DEC", compared exactly (capitals); 0 for any other text.
 int MonthNumber(QStringView name);
 
-// "17-APR-02" -> "2002/04/17": day from characters 1-2, month from 4-6 (00 when not one of the
-// twelve), year from 8-9 through GpsYear. Numbers are read as the number at the start of their
-// characters; a year outside 0..99 is written as read.
-QString GpsDate(QStringView text);
+// The layouts of a waypoint date the MapSource import reads, by the index its options keep, each
+// named by an example: "17-APR-02" (the year through GpsYear, the month in any case),
+// "24/12/2021" (day, month, year, as MapSource and its peers write it, a time often after it)
+// and "2021-12-24" (ISO).
+inline constexpr int kGpsDateLayoutCount = 3;
+QString GpsDateLayoutName(int layout);
+// The characters a date of the layout takes.
+int GpsDateLength(int layout);
+
+// "2002/04/17": the date written in `layout` (one outside the list reads as the first) at the
+// start of `text`, blanks before it skipped, the end of the text or a character other than a
+// digit after it (a time). A day or month may have one digit. Nothing when the text holds no such
+// date or the date does not exist (a day or month of 00, 31/02/2021).
+std::optional<QString> GpsDate(QStringView text, int layout = 0);
 
 // True when `line` holds a control character other than a tab: a binary file, not text.
 bool HoldsBinary(QStringView line);

@@ -420,12 +420,13 @@ private:
         return true;
     }
 
-    // "BNG LL digits" or "ITM IL digits": the letters to projection coordinates here, the
-    // inverse projection with the others of the grid.
+    // "BNG LL digits" or "ITM IL digits" ("ITM L digits"): the letters to projection
+    // coordinates here, the inverse projection with the others of the grid.
     bool readGridReference(std::size_t i, bool british, std::string_view text) {
         std::array<std::string_view, 2> parts;
-        if (!PlainParts(text, parts) || parts[0].size() != 2 || !IsUpperLetter(parts[0][0]) ||
-            !IsUpperLetter(parts[0][1]) || parts[1].size() > 10 ||
+        if (!PlainParts(text, parts) ||
+            !(parts[0].size() == 2 || (!british && parts[0].size() == 1)) ||
+            !std::all_of(parts[0].begin(), parts[0].end(), IsUpperLetter) || parts[1].size() > 10 ||
             !std::all_of(parts[1].begin(), parts[1].end(), IsDigit)) {
             return false;
         }

@@ -169,7 +169,9 @@ bool BngLettersToEN(std::string_view letters, double e_km, double n_km, double& 
 
 bool IrishLetterToEN(std::string_view letters, double n_km, double e_km, double& northing,
                      double& easting) {
-    const std::string_view letter = Character(letters, 1);
+    // The square letter follows the "I" of the two-letter form ("IO"), or stands alone, as the
+    // grid's own references write it ("O").
+    const std::string_view letter = letters.size() == 1 ? letters : Character(letters, 1);
     int row = 0, column = 0;
     bool known = false;
     if (!letter.empty()) {
@@ -184,7 +186,7 @@ bool IrishLetterToEN(std::string_view letters, double n_km, double e_km, double&
     const NationalGridDef& grid = *FindNationalGrid(kIrishGrid);
     easting = (100.0 * column + e_km) * 1000.0 + grid.eastingOffset;
     northing = (100.0 * row + n_km) * 1000.0 + grid.northingK;
-    return known && letters.size() == 2;
+    return known && (letters.size() == 1 || letters.size() == 2);
 }
 
 namespace {

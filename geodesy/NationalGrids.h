@@ -22,10 +22,11 @@ namespace geodesy {
 bool BngLettersToEN(std::string_view letters, double e_km, double n_km, double& easting,
                     double& northing);
 
-// Irish letters ("I" and the 100 km letter; the first character is not examined) and offsets in km
-// to projection coordinates. Note the order: northing before easting. A second letter that the
-// table does not hold, or a missing one, reads as square "V". Returns true only when letters has
-// two characters and the second is a square letter.
+// Irish letters ("I" and the 100 km letter, the first character not examined, or the 100 km letter
+// alone, as the grid's own references write it) and offsets in km to projection coordinates. Note
+// the order: northing before easting. A square letter that the table does not hold, or a missing
+// one, reads as square "V". Returns true only when letters has one or two characters and the
+// last is a square letter.
 bool IrishLetterToEN(std::string_view letters, double n_km, double e_km, double& northing,
                      double& easting);
 

@@ -33,17 +33,41 @@ TEST(GpsWaypointOriginalTest, EachGridFormat) {
     const Case cases[] = {
         {0, "S1.5 W4.25", "deg -1.5 -4.25"},
         {0, "N50.5 E4.25", "deg 50.5 4.25"},
+        // Six decimals do not fit the 24 characters of a coordinate text: five, rounded.
+        {0, "S89.999990 W179.999990", "deg -89.99999 -179.99999"},
+        {0, "S45.1234565 W179.1234565", "deg -45.12346 -179.12346"},
+        {0, "N45.123456 E5.123456", "deg 45.123456 5.123456"}, // fits as written
         {1, "N50 30.000 W4 15", "deg +50.5 -4.25"},
         {1, "S0 15 E10 0", "deg -.25 +10."},
-        {2, "N5 2 3 E4 1 2", "dms 5.23 4.12"},
-        {2, "N50 30 15.5 W4 5 1.2", "dms 50.30155 -4.512"},
+        // Beyond 128 degrees a single would lose the fifth decimal.
+        {1, "S89 59.99940 W179 59.99940", "deg -89.99999 -179.99999"},
+        {1, "N0 60.000 E179 60.000", "deg +1. +180."},
+        // Minutes and seconds are padded to two digits; 60 seconds are the next minute.
+        {2, "N5 2 3 E4 1 2", "dms 5.0203 4.0102"},
+        {2, "N50 30 15.5 W4 5 1.2", "dms 50.30155 -4.05012"},
+        {2, "N60 9 18.0 W1 8 42.0", "dms 60.09180 -1.08420"},
+        {2, "S16 30 0.0 E179 59 60.0", "dms -16.30000 180.00000"},
+        {2, "S89 59 60.0 W179 59 60.0", "dms -90.00000 -180.00000"},
+        {2, "N1 60 0 E2 0 60", "dms 2.0000 2.0100"},
+        // Three decimals of a second do not fit: five decimals of a degree.
+        {2, "S43 57 12.600 W176 33 34.920", "deg -43.95350 -176.55970"},
+        {2, "N45 30 12.345 E5 30 12.345", "dms 45.3012345 5.3012345"}, // fits as written
         {3, "31UES1234567890", "mgr 31 U ES1234567890"},
         {3, "4QFJ1234567890", "mgr 4 Q FJ1234567890"},
         {4, "31U 500000 5600000", "utm 31 500000 5600000"},
         {4, "31 U 500000 5600000", "utm 31 500000 5600000"},
         {4, "19 H 350000 6300000", "utm 19 350000 -6300000"},
         {5, "TQ 12 34", "bng TQ 1234"},
-        {6, "O 12 34", "itm O 1234"},
+        {5, "NM 85976 30175", "bng NM 8597630175"},
+        // Numbers aligned with blanks, or of unequal lengths, are metres of five digits.
+        {5, "NF  9600 99401", "bng NF 0960099401"},
+        {5, "nf 9600 99401", "bng NF 0960099401"},
+        {5, "SV    12    34", "bng SV 0001200034"},
+        // The Irish grid's one-letter square in the program's two-letter form.
+        {6, "O 12 34", "itm IO 1234"},
+        {6, "O 15902 34672", "itm IO 1590234672"},
+        {6, "IO 15902 34672", "itm IO 1590234672"},
+        {6, "W 63950 50453", "itm IW 6395050453"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WaypointOriginal(c.grid, QLatin1String(c.position)), QLatin1String(c.original))
@@ -57,6 +81,31 @@ TEST(GpsWaypointOriginalTest, PositionsThatDoNotFitTheirFormat) {
     EXPECT_EQ(ErrorOf([] { WaypointOriginal(1, QStringLiteral("N50 30")); }), common::kSubscript);
     EXPECT_EQ(ErrorOf([] { WaypointOriginal(4, QStringLiteral("31U east north")); }),
               common::kTypeMismatch);
+    EXPECT_EQ(ErrorOf([] { WaypointOriginal(2, QStringLiteral("N60.5 9 18.0 W1 8 42.0")); }),
+              common::kTypeMismatch);
+    EXPECT_EQ(ErrorOf([] { WaypointOriginal(0, QStringLiteral("N1234.567891 E12345.678912")); }),
+              common::kInvalidCall);
+}
+
+// Minutes or seconds beyond 60 are refused, naming the position, never carried into the degrees.
+TEST(GpsWaypointOriginalTest, MinutesOrSecondsBeyondSixtyAreRefused) {
+    for (const auto& [grid, position] :
+         std::vector<std::pair<int, const char*>>{{2, "N60 91 80.0 W1 8 42.0"},
+                                                  {2, "N60 9 18.0 W1 8 60.1"},
+                                                  {2, "N60 61 0 W1 8 42"},
+                                                  {2, "N60 9 100 W1 8 42"},
+                                                  {1, "N50 60.001 W4 15"},
+                                                  {1, "N50 30 W4 75"}}) {
+        try {
+            WaypointOriginal(grid, QLatin1String(position));
+            ADD_FAILURE() << position;
+        } catch (const common::AppError& e) {
+            EXPECT_EQ(e.number(), common::kInvalidCall) << position;
+            EXPECT_EQ(QString::fromStdString(e.description()),
+                      QStringLiteral("the minutes or seconds of \"%1\" are beyond 60")
+                          .arg(QLatin1String(position)));
+        }
+    }
 }
 
 TEST(GpsWaypointOriginalTest, AltitudeCells) {

@@ -93,6 +93,31 @@ TEST_F(ImportPcx5Test, SouthAndWestAndTheDateTest) {
     }
 }
 
+// Peers write the degrees without leading zeros, which moves the later fields to the left: the
+// position is read by its hemisphere letters and digits; minutes of 60, a peer's rounding, are
+// the next degree.
+TEST_F(ImportPcx5Test, PositionsAreReadByTheirLettersAndDigits) {
+    struct Case {
+        const char* position; // from column 11
+        const char* original;
+    };
+    const Case cases[] = {
+        {"N800.00000 W07900.00000", "deg +08.00000 -079.00000"},
+        {"S10.84200 W07828.06800", "deg -00.18070 -078.46780"},
+        {"N5030.600   E00415.300", "deg +50.51000 +004.25500"},
+        {"S4960.00000 E17960.00000", "deg -50.00000 +180.00000"},
+        {"N8959.99999 W17959.99999", "deg +90.00000 -180.00000"},
+    };
+    for (const Case& c : cases) {
+        document::WorkDb().exec("DELETE FROM DOVAZOV");
+        ASSERT_EQ(Import(Header() + QStringList{AtColumns({{1, QStringLiteral("W")},
+                                                           {4, QStringLiteral("P1")},
+                                                           {11, QLatin1String(c.position)}})}),
+                  1);
+        EXPECT_EQ(*Table().at(0).ORIGINAL, QLatin1String(c.original)) << c.position;
+    }
+}
+
 TEST_F(ImportPcx5Test, FreeFieldsGetEmptyValuesAndTheSeparatorIsBlanked) {
     document::FreeFieldModel model;
     model.FreeFieldSeparator = QStringLiteral("/");

@@ -75,6 +75,8 @@ TEST_F(CoordinateParserBatchTest, EveryTextGivesWhatTheOneTextParserGives) {
         {"BNG TQ 30 80", "OGB-M"},
         {"ITM IO 1234567890", "IRL"},
         {"ITM IO 12346789", "IRL"},
+        {"ITM O 1590234672", "IRL"},
+        {"ITM I 1590234672", "IRL"},
         {"ITM io 12346789", "IRL"},
         {"ITM II 1234", "IRL"},
         {"ITM IN 123456", "IRL"},

@@ -85,6 +85,9 @@ TEST_F(CoordinateParserTest, EverySystemAndEveryTextWithoutAPosition) {
         {"BNG tq 3080", "OGB-M", Plane("EPSG:4277", "EPSG:27700", 530499, 180499)},
         {"ITM IO 1234567890", "IRL", Plane("EPSG:4300", "EPSG:29902", 312345, 267890)},
         {"ITM io 12346789", "IRL", Plane("EPSG:4300", "EPSG:29902", 312344, 267894)},
+        // The Irish grid's own one-letter square: O 15902 34672 is Dublin.
+        {"ITM O 1590234672", "IRL", Plane("EPSG:4300", "EPSG:29902", 315902, 234672)},
+        {"ITM O 3080", "IRL", Plane("EPSG:4300", "EPSG:29902", 330499, 280499)},
         {"LMB 148888.27 171039.56", "BEL72",
          Plane("EPSG:4313", "EPSG:31370", 148888.27, 171039.56)},
         {"IFB E43522", "BEL72", Plane("EPSG:4313", "EPSG:31370", 149512, 169680)},
@@ -129,7 +132,7 @@ TEST_F(CoordinateParserTest, EverySystemAndEveryTextWithoutAPosition) {
         {"BNG TQ 308012345678", "OGB-M", None()},
         {"ITM IO", "IRL", None()},
         {"ITM II 3080", "IRL", None()},
-        {"ITM O 3080", "IRL", None()},
+        {"ITM I 3080", "IRL", None()},
         {"ITM IO 30801", "IRL", None()},
         {"IFB N5", "BEL72", None()},
         {"IFB E5 1", "BEL72", None()},

@@ -83,7 +83,7 @@ TEST(NationalGrids, IrishLetterGivesProjectionCoordinates) {
         {"IM", true, 100000, 200000}, // Galway
         {"IV", true, 0, 0},           {"IE", true, 400000, 400000},
         {"XO", true, 300000, 200000}, // the first letter is not examined
-        {"O", false, 0, 0},           // a missing square letter reads as V
+        {"O", true, 300000, 200000},  // the grid's own one-letter form
         {"I", false, 0, 0},           {"Io", false, 0, 0},
         {"II", false, 0, 0},          {"IOX", false, 300000, 200000},
     };
