@@ -138,7 +138,7 @@ void FileTextEdit::checkAdded(int position, int /*removed*/, int added) {
     // The cursor follows any edit in between.
     QMetaObject::invokeMethod(
         this,
-        [this, range, characters]() mutable {
+        [range, characters]() mutable {
             QString kept = range.selectedText();
             kept.removeIf(
                 [](QChar c) { return c != QChar::ParagraphSeparator && !HeldInFile(c.unicode()); });
