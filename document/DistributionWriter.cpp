@@ -13,6 +13,7 @@
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorBox.h"
 #include "platform/Feedback.h"
+#include "platform/FileNames.h"
 #include "platform/FileReplacement.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
@@ -676,7 +677,7 @@ bool GroupAndSave(const QString& chosen, const DocumentTexts& texts) {
     if (chosen.isEmpty()) {
         return false;
     }
-    if (QFileInfo::exists(chosen)) {
+    if (platform::PathExists(chosen)) {
         platform::BeepUnlessSilent();
         if (platform::MsgBox(platform::ResText(500), platform::Buttons::YesNo,
                              platform::Icon::Exclamation, 2) != platform::Answer::Yes) {

@@ -4,6 +4,7 @@
 #include "document/RecordSet.h"
 #include "exchange/ExportText.h"
 #include "exchange/OptionsExport.h"
+#include "platform/FileNames.h"
 #include "platform/FormatSaveDialog.h"
 #include "platform/ProgramSettings.h"
 #include "platform/StringTable.h"
@@ -32,7 +33,7 @@ QString ChooseExportFile(const QString& filter,
         }
         bool exists = false;
         for (const QString& file : filesOf(path)) {
-            exists = exists || QFileInfo::exists(file);
+            exists = exists || platform::PathExists(file);
         }
         if (!exists) {
             return path;

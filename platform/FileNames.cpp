@@ -167,4 +167,9 @@ bool IsRegularFile(const QString& path) {
     return ::stat(NativePath(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool PathExists(const QString& path) {
+    struct stat status {};
+    return ::stat(NativePath(path).constData(), &status) == 0;
+}
+
 } // namespace platform

@@ -44,5 +44,8 @@ std::optional<FileStamp> StampOfOpenFile(int fd);
 
 // Whether `path` names a regular file (links followed).
 bool IsRegularFile(const QString& path);
+// Whether anything is at `path` (links followed), by the bytes of its name: QFileInfo misses a
+// name that is not UTF-8.
+bool PathExists(const QString& path);
 
 } // namespace platform

@@ -151,9 +151,22 @@ QString QtPrompter::saveFile(const FileDialogRequest& request) {
     if (!request.confirmOverwrite) {
         options |= QFileDialog::DontConfirmOverwrite;
     }
-    return remember(QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
-                                                 DialogStartPath(request, lastFolder_),
-                                                 QtFileFilter(request.filter), nullptr, options));
+    const QString given = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), request.title, DialogStartPath(request, lastFolder_),
+        QtFileFilter(request.filter), nullptr, options);
+    const QString chosen = remember(given);
+    // The dialog asks before replacing only a file it found under the name it read; a file whose
+    // name it reads its own way is asked about here, in the dialog's own words.
+    if (request.confirmOverwrite && chosen != given && PathExists(chosen)) {
+        const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(chosen).fileName());
+        if (QMessageBox::warning(QApplication::activeWindow(), request.title, question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) != QMessageBox::Yes) {
+            return {};
+        }
+    }
+    return chosen;
 }
 
 QString QtPrompter::remember(const QString& given) {

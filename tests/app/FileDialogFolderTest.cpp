@@ -2,13 +2,17 @@
 #include "../support/ScopedEnv.h"
 #include "MainWindowFixture.h"
 #include "platform/DialogFolders.h"
+#include "platform/FileNames.h"
 #include "platform/widgets/QtPrompter.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +161,54 @@ TEST_F(FileDialogFolderTest, TheFirstDialogsOpenInTheDocumentsThenWhereTheUserWe
     // Open remembers its folder, as before; the other dialogs follow the user there too.
     EXPECT_EQ(DialogFolder(open, {}), path("sub"));
     EXPECT_EQ(DialogFolder(merge, {}), path("sub"));
+}
+
+// A file whose name is not UTF-8, chosen in the save dialog under the name the dialog reads for
+// it, is not replaced before the user says so: the dialog itself does not know it is there.
+TEST(SaveDialog, AFileWhoseNameTheDialogReadsItsOwnWayIsAskedAboutBeforeItIsReplaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray bytes = platform::NativePath(dir.path()) + "/r\xe9serve.deg";
+    {
+        const int fd = ::open(bytes.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    platform::QtPrompter onScreen;
+    platform::FileDialogRequest request;
+    request.folder = dir.path();
+    request.filter = QStringLiteral("*.deg");
+    QString asked;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr || ++ticks > 500) {
+            ADD_FAILURE() << "the save dialog did not take the name";
+            modal->close();
+            return;
+        }
+        if (ticks % 50 != 1) {
+            return; // the name again only if the dialog is still open after a while
+        }
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        // The name as the dialog lists it: the byte that is not UTF-8 read as U+FFFD.
+        name->setText(QStringLiteral("r\uFFFDserve.deg"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    timer.start(10);
+    EXPECT_EQ(onScreen.saveFile(request), QString());
+    EXPECT_TRUE(asked.contains(QStringLiteral("serve.deg"))) << asked.toStdString();
 }
 
 } // namespace

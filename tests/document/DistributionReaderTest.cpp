@@ -694,4 +694,28 @@ TEST_F(DistributionReaderTest, AFileWhoseNameIsNotUtf8OpensAndSavesUnderItsName)
     ::closedir(dir);
 }
 
+// Group and save onto an existing file whose name is not UTF-8 asks before replacing it, as it
+// does for any other name; No leaves the file as it was.
+TEST_F(DistributionReaderTest, GroupAndSaveAsksBeforeReplacingAFileWhoseNameIsNotUtf8) {
+    ASSERT_TRUE(document::OpenDistribution(Fixture("current.deg"), hooks_));
+    const QByteArray fileBytes = platform::NativePath(folder()) + "/r\xe9serve.deg";
+    const QByteArray kept = "another survey\r\n";
+    {
+        const int fd = ::open(fileBytes.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, kept.constData(), static_cast<size_t>(kept.size())), kept.size());
+        ::close(fd);
+    }
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(Answer::No));
+    EXPECT_FALSE(document::GroupAndSave(platform::PathFromNative(fileBytes), Texts()));
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text, platform::ResText(500));
+    QFile in;
+    const int fd = ::open(fileBytes.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(in.readAll(), kept);
+}
+
 } // namespace
