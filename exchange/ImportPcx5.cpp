@@ -23,6 +23,8 @@ constexpr qsizetype kMaxLineBytes = 4096;
 // The line of the position's form as the program's own files have it, and where the datum line and
 // the first waypoint stand from it.
 constexpr int kPositionLine = 9;
+// Where the PCX5 writers of other programs put it: one line higher.
+constexpr int kPeersPositionLine = kPositionLine - 1;
 constexpr int kDatumLinesAbove = 3;
 constexpr int kWaypointLinesBelow = 3;
 
@@ -228,9 +230,11 @@ void ReadPcx5(const QString& path, const Pcx5Document& doc,
     const auto isPositionLine = [&](int number) {
         return header[static_cast<std::size_t>(number - 1)] == QLatin1String(kPcx5PositionLine);
     };
+    // Higher still, the first waypoints would lie among the header lines read above.
     int positionLine = kPositionLine;
-    while (!isPositionLine(positionLine)) {
-        if (--positionLine <= kDatumLinesAbove) {
+    if (!isPositionLine(positionLine)) {
+        positionLine = kPeersPositionLine;
+        if (!isPositionLine(positionLine)) {
             throw Pcx5NotLatLonDm();
         }
     }
