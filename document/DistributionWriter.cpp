@@ -617,7 +617,9 @@ SaveEnd Write(const QString& fileName, bool group, const DocumentTexts& texts, c
     if (!group || SameFile(fileName, doc.CurrentFile)) {
         doc.FileModified = steps.skipped() ? -1 : 0;
         if (written) {
-            doc.LastDiskFile = DocumentState::DiskFile{fileName, *written};
+            // Under the document's own spelling of the name, which the next save compares.
+            doc.LastDiskFile =
+                DocumentState::DiskFile{group ? doc.CurrentFile : fileName, *written};
         }
     }
     Finish();
