@@ -615,6 +615,26 @@ TEST_F(DistributionWriterTest, ASaveOverAFileChangedOnDiskAsksFirst) {
     }
 }
 
+// Group and save over the document's own file, named another way, keeps the next save's check.
+TEST_F(DistributionWriterTest, GroupAndSaveOverTheOwnFileUnderAnotherSpellingKeepsTheCheck) {
+    const QString file = WriteFile("bees.deg", ReadBytes(Fixture("current.deg")));
+    const QString spelled = folder() + QStringLiteral("/./bees.deg");
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(spelled, hooks_));
+        quiet.expect(AnswerWith(Answer::Yes)); // replace the file
+        ASSERT_TRUE(document::GroupAndSave(file, Texts()));
+    }
+    const QByteArray peer = "another program's version";
+    WriteFile("bees.deg", peer);
+    Document().FileModified = -1;
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(Answer::No));
+    EXPECT_EQ(document::SaveOwnFile(spelled, Texts(), false), document::SaveEnd::kDeclined);
+    EXPECT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(ReadBytes(file), peer);
+}
+
 // A folder that lets no file be made (the file itself writable) is told by name, with the offer of
 // another name; the file is left as it was.
 TEST_F(DistributionWriterTest, AFolderThatRefusesNewFilesIsToldAndTheFileKept) {
