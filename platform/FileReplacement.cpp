@@ -365,14 +365,6 @@ public:
         if (committed_) {
             return;
         }
-        // Checked before anything is put in place, so that the question it leads to finds the
-        // target as it was.
-        if (expected_) {
-            const std::optional<FileStamp> found = StampOf(target_);
-            if (found && *found != *expected_) {
-                throw FileChangedOnDisk(target_);
-            }
-        }
         flush();
         if (file_) {
             Sync(file_.get(), target_);
@@ -387,6 +379,15 @@ public:
                 Fail(errno, target_);
             }
             temporary_ = whole;
+        }
+        // Checked once the new version is whole, the moment before anything is put in place: a
+        // second writer is caught however long the writing took, and the question it leads to
+        // finds the target as it was.
+        if (expected_) {
+            const std::optional<FileStamp> found = StampOf(target_);
+            if (found && *found != *expected_) {
+                throw FileChangedOnDisk(target_);
+            }
         }
         if (!backup_.isEmpty() && old_) {
             keepBackup();

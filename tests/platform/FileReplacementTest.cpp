@@ -342,6 +342,27 @@ TEST_F(FileReplacementTest, AFileChangedSinceItsStampWasTakenIsNotReplacedUnless
     }
 }
 
+// A second writer while the new version is being flushed to disk is caught too: the check comes
+// the moment before anything is put in place, however long the writing took.
+TEST_F(FileReplacementTest, ASecondWriterDuringTheFlushIsCaught) {
+    const QString target = path("doc.deg");
+    WriteBytes(target, "as opened");
+    const std::optional<platform::FileStamp> opened = platform::StampOf(target);
+    ASSERT_TRUE(opened);
+    FileReplacement file(target);
+    file.expectOnDisk(opened);
+    file.write("the document");
+    {
+        const testing_support::BeforeNextFsync peer(
+            [&] { WriteBytes(target, "another program's version"); });
+        EXPECT_THROW(file.commit(), platform::FileChangedOnDisk);
+    }
+    EXPECT_EQ(ReadBytes(target), "another program's version");
+    file.expectOnDisk(std::nullopt); // the user said to replace it
+    file.commit();
+    EXPECT_EQ(ReadBytes(target), "the document");
+}
+
 TEST_F(FileReplacementTest, AbandonedTemporaryFilesOfOursAreRemoved) {
     const pid_t gone = ::fork();
     if (gone == 0) {

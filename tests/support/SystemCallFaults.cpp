@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace testing_support {
 
@@ -18,6 +19,7 @@ struct Faults {
     std::string refusingFolder; // empty: none
     int killAt = 0;             // 0: never
     int steps = 0;
+    std::function<void()> beforeFsync; // empty: none
 };
 
 Faults& State() {
@@ -74,6 +76,14 @@ FolderRefusesNewFiles::FolderRefusesNewFiles(const std::string& folder) {
 
 FolderRefusesNewFiles::~FolderRefusesNewFiles() {
     State().refusingFolder.clear();
+}
+
+BeforeNextFsync::BeforeNextFsync(std::function<void()> act) {
+    State().beforeFsync = std::move(act);
+}
+
+BeforeNextFsync::~BeforeNextFsync() {
+    State().beforeFsync = nullptr;
 }
 
 bool KilledBeforeStep(int step, const std::function<void()>& work) {
@@ -146,6 +156,9 @@ int unlink(const char* path) noexcept {
 
 int fsync(int fd) {
     testing_support::Step();
+    if (auto act = std::exchange(testing_support::State().beforeFsync, nullptr)) {
+        act();
+    }
     static const auto real = testing_support::Real<int (*)(int)>("fsync");
     return real(fd);
 }

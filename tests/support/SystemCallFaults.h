@@ -30,6 +30,16 @@ public:
     FolderRefusesNewFiles& operator=(const FolderRefusesNewFiles&) = delete;
 };
 
+// While this lives, `act` runs once, just before the next fsync() call: another program's work in
+// the middle of a save, at a point the test chooses rather than one a race would give.
+class BeforeNextFsync {
+public:
+    explicit BeforeNextFsync(std::function<void()> act);
+    ~BeforeNextFsync();
+    BeforeNextFsync(const BeforeNextFsync&) = delete;
+    BeforeNextFsync& operator=(const BeforeNextFsync&) = delete;
+};
+
 // Runs `work` in a child process that kills itself (SIGKILL) just before its `step`th call of
 // link, rename, unlink, fsync or write, counted from 1. Returns true when the child was killed so,
 // false when `work` made fewer calls and ended.
