@@ -26,9 +26,9 @@ public:
         timer_.setSingleShot(true);
         timer_.setInterval(0);
         connect(&timer_, &QTimer::timeout, this, [this] { fit(); });
-        // The values measured are those of the rows in view: scrolled rows are measured too.
-        connect(view_.verticalScrollBar(), &QScrollBar::valueChanged, &timer_,
-                qOverload<>(&QTimer::start));
+        // The values measured are those of the rows in view: rows scrolled into view are
+        // measured as they come, so that no screen shows them cut.
+        connect(view_.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fit(); });
         watch();
     }
 
