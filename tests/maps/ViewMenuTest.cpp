@@ -71,7 +71,7 @@ TEST_F(ViewMenuTest, GridLineSwitchAloneStartsAFreshProgramWhoseBritishMapExport
         if (shown) {
             QTest::mouseClick(map->Command1[1], Qt::LeftButton);
         }
-        map->Picture1_KeyUp(Qt::Key_Escape);
+        QTest::keyClick(map->Picture1, Qt::Key_Escape); // Escape on the picture closes it
     });
     ChooseBritishIsles();
     EXPECT_TRUE(shown);

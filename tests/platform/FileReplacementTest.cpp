@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -303,30 +304,42 @@ TEST_F(FileReplacementTest, WithoutHardLinksAKillAtEveryStepLeavesAWholeDocument
     EXPECT_GT(wholeLeftOver, 0); // some step fell between the finished file and its rename
 }
 
+// A second writer, before the save or while the new version is being flushed to disk, is caught:
+// the check comes the moment before anything is put in place, however long the writing took.
 TEST_F(FileReplacementTest, AFileChangedSinceItsStampWasTakenIsNotReplacedUnlessAskedAgain) {
     const QString target = path("doc.deg");
-    WriteBytes(target, "as opened");
-    const std::optional<platform::FileStamp> opened = platform::StampOf(target);
-    ASSERT_TRUE(opened);
+    const QByteArray peer = "another program's version";
+    for (const bool duringFlush : {false, true}) {
+        SCOPED_TRACE(duringFlush);
+        WriteBytes(target, "as opened");
+        const std::optional<platform::FileStamp> opened = platform::StampOf(target);
+        ASSERT_TRUE(opened);
 
-    FileReplacement file(target);
-    file.expectOnDisk(opened);
-    file.write("the document");
-    WriteBytes(target, "another program's version"); // a second writer
-    const auto refuse = [&] {
-        try {
-            file.commit();
-        } catch (const platform::FileChangedOnDisk& changed) {
-            return changed.path();
+        FileReplacement file(target);
+        file.expectOnDisk(opened);
+        file.write("the document");
+        std::optional<testing_support::BeforeNextFsync> during;
+        if (duringFlush) {
+            during.emplace([&] { WriteBytes(target, peer); });
+        } else {
+            WriteBytes(target, peer);
         }
-        return QString();
-    };
-    EXPECT_EQ(refuse(), target);
-    EXPECT_EQ(ReadBytes(target), "another program's version");
-    file.expectOnDisk(std::nullopt); // the user said to replace it
-    file.commit();
-    EXPECT_EQ(ReadBytes(target), "the document");
-    EXPECT_EQ(file.written(), platform::StampOf(target));
+        const auto refuse = [&] {
+            try {
+                file.commit();
+            } catch (const platform::FileChangedOnDisk& changed) {
+                return changed.path();
+            }
+            return QString();
+        };
+        EXPECT_EQ(refuse(), target);
+        during.reset();
+        EXPECT_EQ(ReadBytes(target), peer);
+        file.expectOnDisk(std::nullopt); // the user said to replace it
+        file.commit();
+        EXPECT_EQ(ReadBytes(target), "the document");
+        EXPECT_EQ(file.written(), platform::StampOf(target));
+    }
 
     // Unchanged, or gone since, it is replaced without a word.
     for (const bool remove : {false, true}) {
@@ -340,27 +353,6 @@ TEST_F(FileReplacementTest, AFileChangedSinceItsStampWasTakenIsNotReplacedUnless
         again.commit();
         EXPECT_EQ(ReadBytes(target), "saved again");
     }
-}
-
-// A second writer while the new version is being flushed to disk is caught too: the check comes
-// the moment before anything is put in place, however long the writing took.
-TEST_F(FileReplacementTest, ASecondWriterDuringTheFlushIsCaught) {
-    const QString target = path("doc.deg");
-    WriteBytes(target, "as opened");
-    const std::optional<platform::FileStamp> opened = platform::StampOf(target);
-    ASSERT_TRUE(opened);
-    FileReplacement file(target);
-    file.expectOnDisk(opened);
-    file.write("the document");
-    {
-        const testing_support::BeforeNextFsync peer(
-            [&] { WriteBytes(target, "another program's version"); });
-        EXPECT_THROW(file.commit(), platform::FileChangedOnDisk);
-    }
-    EXPECT_EQ(ReadBytes(target), "another program's version");
-    file.expectOnDisk(std::nullopt); // the user said to replace it
-    file.commit();
-    EXPECT_EQ(ReadBytes(target), "the document");
 }
 
 TEST_F(FileReplacementTest, AbandonedTemporaryFilesOfOursAreRemoved) {
