@@ -1,5 +1,6 @@
 #include "document/WorkDatabase.h"
 
+#include "../support/SmallTmpfs.h"
 #include "../support/TempSettings.h"
 #include "common/AppError.h"
 
@@ -8,7 +9,10 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +100,86 @@ private:
     int release_ = -1;
     QString folder_;
 };
+
+// Another program holding a POSIX record lock (`type`: F_RDLCK or F_WRLCK) on the whole of `file`,
+// in a child process, for the object's life: a lock the system shows to other processes only.
+class RecordLockHolder {
+public:
+    RecordLockHolder(const QString& file, short type) {
+        int toTest[2];
+        int toChild[2];
+        if (::pipe(toTest) != 0 || ::pipe(toChild) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toTest[0]);
+            ::close(toChild[1]);
+            const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDWR);
+            struct flock whole {};
+            whole.l_type = type;
+            whole.l_whence = SEEK_SET;
+            const char held = descriptor >= 0 && ::fcntl(descriptor, F_SETLK, &whole) == 0;
+            if (::write(toTest[1], &held, 1) == 1) {
+                char end = 0;
+                [[maybe_unused]] const ssize_t got = ::read(toChild[0], &end, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(toTest[1]);
+        ::close(toChild[0]);
+        release_ = toChild[1];
+        char held = 0;
+        held_ = ::read(toTest[0], &held, 1) == 1 && held != 0;
+        ::close(toTest[0]);
+    }
+    ~RecordLockHolder() {
+        ::close(release_);
+        if (pid_ > 0) {
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    RecordLockHolder(const RecordLockHolder&) = delete;
+    RecordLockHolder& operator=(const RecordLockHolder&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+// `folder` of the same file system seen again at `at`, for the object's life.
+class BindMount {
+public:
+    BindMount(const QString& folder, const QString& at) : at_(QFile::encodeName(at)) {
+        mounted_ = ::mount(QFile::encodeName(folder).constData(), at_.constData(), nullptr, MS_BIND,
+                           nullptr) == 0;
+    }
+    ~BindMount() {
+        if (mounted_) {
+            ::umount2(at_.constData(), MNT_DETACH);
+        }
+    }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray at_;
+    bool mounted_ = false;
+};
+
+QString WriteUserFile(const QString& folder, const QString& name) {
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("the user's own");
+    }
+    return path;
+}
 
 int Rows(SQLite::Database& db) {
     return db.execAndGet("SELECT COUNT(*) FROM DOVAZOV").getInt();
@@ -199,6 +283,95 @@ TEST_F(WorkDatabaseTest, AStartRemovesTheFoldersOfKilledRunsAndNeverThoseOfLiveO
     // A sweep of another start while this run goes on keeps this run's folder too.
     EXPECT_TRUE(document::RemoveAbandonedWorkFolders(parent()).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(document::Work().WorkDbPath));
+}
+
+// Only a folder the program made and no process holds is removed: a lock of another kind, or a
+// folder of the user's that looks like one, keeps it.
+TEST_F(WorkDatabaseTest, AStartKeepsFoldersItDidNotMakeOrThatAnotherProgramHolds) {
+    ChildRun killed(parent());
+    ChildRun writeLocked(parent());
+    ChildRun readLocked(parent());
+    ChildRun copied(parent());
+    for (ChildRun* run : {&killed, &writeLocked, &readLocked, &copied}) {
+        ASSERT_FALSE(run->folder().isEmpty());
+        run->kill();
+    }
+    const auto lockFile = [](const ChildRun& run) {
+        return QDir(run.folder()).filePath("run.lock");
+    };
+    const RecordLockHolder writeLock(lockFile(writeLocked), F_WRLCK);
+    const RecordLockHolder readLock(lockFile(readLocked), F_RDLCK);
+    ASSERT_TRUE(writeLock.held());
+    ASSERT_TRUE(readLock.held());
+    // The working folder set to the home folder, where the user keeps a folder of that prefix
+    // with a file of that name; and a killed run's folder that links to the user's files.
+    const QString photos = QDir(parent()).filePath("dovazov-photos");
+    ASSERT_TRUE(QDir().mkdir(photos));
+    const QString picture = WriteUserFile(photos, "picture.jpg");
+    WriteUserFile(photos, "run.lock");
+    const QString outside = QDir(parent()).filePath("outside");
+    ASSERT_TRUE(QDir().mkdir(outside));
+    const QString notes = WriteUserFile(outside, "notes.txt");
+    ASSERT_TRUE(QFile::link(outside, QDir(killed.folder()).filePath("link")));
+    // A dead run's folder that the user kept under a name of their own.
+    const QString copy = QDir(parent()).filePath("dovazov-run-of-may");
+    ASSERT_TRUE(QDir().rename(copied.folder(), copy));
+
+    EXPECT_EQ(document::RemoveAbandonedWorkFolders(parent()).join(", ").toStdString(),
+              killed.folder().toStdString());
+
+    EXPECT_FALSE(QFileInfo::exists(killed.folder()));
+    EXPECT_TRUE(QFileInfo::exists(document::WorkDbPathFor(writeLocked.folder())));
+    EXPECT_TRUE(QFileInfo::exists(document::WorkDbPathFor(readLocked.folder())));
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_TRUE(QFileInfo::exists(notes));
+    EXPECT_TRUE(QFileInfo::exists(document::WorkDbPathFor(copy)));
+}
+
+// Mounting takes the administrator's rights; where it is refused the test skips.
+TEST_F(WorkDatabaseTest, AStartNeverEntersAMountPointNorAnotherFileSystem) {
+    ChildRun killed(parent());
+    ASSERT_FALSE(killed.folder().isEmpty());
+    killed.kill();
+    const QDir dead(killed.folder());
+    // A user's disk mounted inside the dead run's folder, and a user's folder of the same file
+    // system seen there again.
+    ASSERT_TRUE(dead.mkdir("disk"));
+    ASSERT_TRUE(dead.mkdir("bound"));
+    const QString outside = QDir(parent()).filePath("outside");
+    ASSERT_TRUE(QDir().mkdir(outside));
+    const QString notes = WriteUserFile(outside, "notes.txt");
+    // A copy of a run's folder, lock file and all, that is the root of another file system.
+    const QString other = QDir(parent()).filePath("dovazov-Other1");
+    ASSERT_TRUE(QDir().mkdir(other));
+    std::optional<testing_support::SmallTmpfs> disk;
+    disk.emplace(1024 * 1024, dead.filePath("disk"));
+    if (!disk->mounted()) {
+        GTEST_SKIP() << "mounting is not allowed here";
+    }
+    const QString photo = WriteUserFile(dead.filePath("disk"), "photo.jpg");
+    std::optional<BindMount> bound;
+    bound.emplace(outside, dead.filePath("bound"));
+    ASSERT_TRUE(bound->mounted());
+    const testing_support::SmallTmpfs otherDisk(1024 * 1024, other);
+    ASSERT_TRUE(otherDisk.mounted());
+    ASSERT_TRUE(QFile::copy(dead.filePath("run.lock"), QDir(other).filePath("run.lock")));
+    const QString kept = WriteUserFile(other, "kept.txt");
+
+    EXPECT_TRUE(document::RemoveAbandonedWorkFolders(parent()).isEmpty());
+
+    EXPECT_TRUE(QFileInfo::exists(photo));
+    EXPECT_TRUE(QFileInfo::exists(notes));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    // What could be removed is gone; the lock file stays, and with it the folder's claim to a
+    // later sweep, which removes it once nothing is mounted there.
+    EXPECT_FALSE(QFileInfo::exists(document::WorkDbPathFor(killed.folder())));
+    EXPECT_TRUE(QFileInfo::exists(dead.filePath("run.lock")));
+    disk.reset();
+    bound.reset();
+    EXPECT_EQ(document::RemoveAbandonedWorkFolders(parent()).join(", ").toStdString(),
+              killed.folder().toStdString());
+    EXPECT_TRUE(QFileInfo::exists(notes));
 }
 
 TEST_F(WorkDatabaseTest, TheFolderIsRemovedWhenTheProgramEnds) {
