@@ -1,5 +1,6 @@
 #include "document/WorkDatabase.h"
 
+#include "../support/HeldChild.h"
 #include "../support/SmallTmpfs.h"
 #include "../support/TempSettings.h"
 #include "common/AppError.h"
@@ -7,14 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -35,120 +35,40 @@ FolderMode ModeOf(const QString& path) {
             static_cast<unsigned>(info.st_mode & 0777)};
 }
 
+using testing_support::HeldChild;
+
 // Another run of the program in a child process: it makes its working database in `parent`, says
 // where, and goes on until the test kills it or lets it end.
 class ChildRun {
 public:
-    explicit ChildRun(const QString& parent) {
-        int toTest[2];
-        int toChild[2];
-        if (::pipe(toTest) != 0 || ::pipe(toChild) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(toTest[0]);
-            ::close(toChild[1]);
-            try {
-                const document::WorkDatabase work(parent);
-                const QByteArray folder = QFile::encodeName(work.folder());
-                if (::write(toTest[1], folder.constData(), folder.size()) == folder.size()) {
-                    ::close(toTest[1]);
-                    char end = 0;
-                    [[maybe_unused]] const ssize_t got = ::read(toChild[0], &end, 1);
-                }
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        ::close(toTest[1]);
-        ::close(toChild[0]);
-        release_ = toChild[1];
-        QByteArray folder;
-        char chunk[256];
-        for (ssize_t got; (got = ::read(toTest[0], chunk, sizeof chunk)) > 0;) {
-            folder.append(chunk, got);
-        }
-        ::close(toTest[0]);
-        folder_ = QFile::decodeName(folder);
-    }
-    ~ChildRun() {
-        ::close(release_);
-        wait();
-    }
-    ChildRun(const ChildRun&) = delete;
-    ChildRun& operator=(const ChildRun&) = delete;
+    explicit ChildRun(const QString& parent)
+        : child_([&parent](const HeldChild::Tell& tell) {
+              const document::WorkDatabase work(parent);
+              tell(QFile::encodeName(work.folder()));
+          }) {}
 
     // The run's private folder; empty when it could not make one.
-    const QString& folder() const { return folder_; }
+    QString folder() const { return QFile::decodeName(child_.news()); }
     // Ends the run at once, as a crash or a kill does: nothing of it runs after.
-    void kill() {
-        ::kill(pid_, SIGKILL);
-        wait();
-    }
+    void kill() { child_.kill(); }
 
 private:
-    void wait() {
-        if (pid_ > 0) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-
-    pid_t pid_ = -1;
-    int release_ = -1;
-    QString folder_;
+    HeldChild child_;
 };
 
-// Another program holding a POSIX record lock (`type`: F_RDLCK or F_WRLCK) on the whole of `file`,
-// in a child process, for the object's life: a lock the system shows to other processes only.
-class RecordLockHolder {
-public:
-    RecordLockHolder(const QString& file, short type) {
-        int toTest[2];
-        int toChild[2];
-        if (::pipe(toTest) != 0 || ::pipe(toChild) != 0) {
-            return;
+// Another program that holds a POSIX record lock (`type`: F_RDLCK or F_WRLCK) on the whole of
+// `file`, a lock the system shows to other processes only; it tells "held" once it does.
+std::function<void(const HeldChild::Tell&)> HoldingRecordLock(const QString& file, short type) {
+    return [file, type](const HeldChild::Tell& tell) {
+        const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = type;
+        whole.l_whence = SEEK_SET;
+        if (descriptor >= 0 && ::fcntl(descriptor, F_SETLK, &whole) == 0) {
+            tell("held");
         }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(toTest[0]);
-            ::close(toChild[1]);
-            const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDWR);
-            struct flock whole {};
-            whole.l_type = type;
-            whole.l_whence = SEEK_SET;
-            const char held = descriptor >= 0 && ::fcntl(descriptor, F_SETLK, &whole) == 0;
-            if (::write(toTest[1], &held, 1) == 1) {
-                char end = 0;
-                [[maybe_unused]] const ssize_t got = ::read(toChild[0], &end, 1);
-            }
-            ::_exit(0);
-        }
-        ::close(toTest[1]);
-        ::close(toChild[0]);
-        release_ = toChild[1];
-        char held = 0;
-        held_ = ::read(toTest[0], &held, 1) == 1 && held != 0;
-        ::close(toTest[0]);
-    }
-    ~RecordLockHolder() {
-        ::close(release_);
-        if (pid_ > 0) {
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    RecordLockHolder(const RecordLockHolder&) = delete;
-    RecordLockHolder& operator=(const RecordLockHolder&) = delete;
-
-    bool held() const { return held_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool held_ = false;
-};
+    };
+}
 
 // `folder` of the same file system seen again at `at`, for the object's life.
 class BindMount {
@@ -299,10 +219,10 @@ TEST_F(WorkDatabaseTest, AStartKeepsFoldersItDidNotMakeOrThatAnotherProgramHolds
     const auto lockFile = [](const ChildRun& run) {
         return QDir(run.folder()).filePath("run.lock");
     };
-    const RecordLockHolder writeLock(lockFile(writeLocked), F_WRLCK);
-    const RecordLockHolder readLock(lockFile(readLocked), F_RDLCK);
-    ASSERT_TRUE(writeLock.held());
-    ASSERT_TRUE(readLock.held());
+    const HeldChild writeLock(HoldingRecordLock(lockFile(writeLocked), F_WRLCK));
+    const HeldChild readLock(HoldingRecordLock(lockFile(readLocked), F_RDLCK));
+    ASSERT_EQ(writeLock.news(), "held");
+    ASSERT_EQ(readLock.news(), "held");
     // The working folder set to the home folder, where the user keeps a folder of that prefix
     // with a file of that name; and a killed run's folder that links to the user's files.
     const QString photos = QDir(parent()).filePath("dovazov-photos");
