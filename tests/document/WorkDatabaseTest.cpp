@@ -186,7 +186,7 @@ TEST_F(WorkDatabaseTest, AStartRemovesTheFoldersOfKilledRunsAndNeverThoseOfLiveO
     killed.kill();
     ASSERT_TRUE(QFileInfo::exists(document::WorkDbPathFor(killed.folder())));
     // A folder without a lock may be a run that is only starting.
-    const QString unlocked = QDir(parent()).filePath("dovazov-starting");
+    const QString unlocked = QDir(parent()).filePath("dovazov-Start1");
     ASSERT_TRUE(QDir().mkdir(unlocked));
 
     document::CreateWorkDatabase(parent());
