@@ -752,6 +752,9 @@ bool OpenDistribution(const QString& fileName, const ReaderHooks& hooks) {
         doc.CurrentFile = previous;
         return false;
     }
+    // A save or an export of a run that was killed left its partial file here, which no later
+    // save may come to remove.
+    platform::RemoveAbandonedPartialFiles(fileName);
     TellUnplacedVersions(fileName);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/Descriptor.h"
 #include "platform/FileNames.h"
 
 #include <QRandomGenerator>
@@ -95,38 +96,6 @@ QString TemporaryName(const QString& absolute) {
 QString WholeName(const QString& temporary) {
     return temporary.left(temporary.size() - kPartial.size()) + kWhole;
 }
-
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = -1;
-    }
-    // Closes and returns the error, which some file systems report only here; 0 when none.
-    int close() {
-        const int fd = std::exchange(fd_, -1);
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 void WriteAll(int fd, const char* data, qsizetype size, const QString& path) {
     while (size > 0) {
@@ -280,17 +249,21 @@ bool NewestVersion(const QString& folder, const Temporary& temporary) {
     return !Older(temporary.status, document);
 }
 
-// Removes the temporary files of ours that interrupted saves left in `folder`: only those of this
-// user, once abandoned. A whole one is kept while it is the newest version of its document: the
-// next open of the document tells of it.
+// Whether a temporary file of ours that an interrupted save left in `folder` may go: only one of
+// this user, once abandoned. A whole one is kept while it is the newest version of its document:
+// the next open of the document tells of it.
+bool Removable(const QString& folder, const Temporary& temporary, std::time_t now) {
+    return temporary.status.st_uid == ::geteuid() && Abandoned(temporary, now) &&
+           !(temporary.whole && NewestVersion(folder, temporary));
+}
+
+// Removes the temporary files in `folder` that may go.
 void RemoveAbandonedTemporaries(const QString& folder) {
     const std::time_t now = std::time(nullptr);
     for (const Temporary& temporary : TemporariesIn(folder)) {
-        if (temporary.status.st_uid != ::geteuid() || !Abandoned(temporary, now) ||
-            (temporary.whole && NewestVersion(folder, temporary))) {
-            continue;
+        if (Removable(folder, temporary, now)) {
+            ::unlink(NativePath(temporary.path).constData());
         }
-        ::unlink(NativePath(temporary.path).constData());
     }
 }
 
@@ -541,6 +514,21 @@ QStringList UnplacedVersions(const QString& document) {
         paths << temporary.path;
     }
     return paths;
+}
+
+void RemoveAbandonedPartialFiles(const QString& document) {
+    QString folder;
+    try {
+        folder = FolderOf(ResolveLinks(document));
+    } catch (const FileWriteError&) {
+        return; // a loop of links: no folder to clean
+    }
+    const std::time_t now = std::time(nullptr);
+    for (const Temporary& temporary : TemporariesIn(folder)) {
+        if (!temporary.whole && Removable(folder, temporary, now)) {
+            ::unlink(NativePath(temporary.path).constData());
+        }
+    }
 }
 
 void ReplaceFile(const QString& target, QByteArrayView bytes, const QString& backupPath) {

@@ -94,6 +94,11 @@ private:
 // was killed between the two), newest first: hidden files beside it, newer than it.
 QStringList UnplacedVersions(const QString& document);
 
+// Removes the partial temporary files (".dvz-tmp") that saves and exports of runs now gone left in
+// the folder of `document`, as a replacement there would; a whole new version (".dvz-new") is
+// left for UnplacedVersions to tell of. What cannot be removed stays: nothing is reported.
+void RemoveAbandonedPartialFiles(const QString& document);
+
 // Writes `bytes` as the whole new content of `target` through a FileReplacement.
 void ReplaceFile(const QString& target, QByteArrayView bytes, const QString& backupPath = {});
 

@@ -1,13 +1,19 @@
+#include "../support/HeldChild.h"
 #include "DistributionFixture.h"
 #include "document/Periods.h"
 #include "geodesy/CoordinateText.h"
 #include "platform/FileNames.h"
+#include "platform/FileReplacement.h"
 #include "platform/ProgramSettings.h"
 
 #include <QDirIterator>
+#include <csignal>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -24,6 +30,18 @@ QString Padded(const QString& text, int width) {
 }
 QString Blanks(int count) {
     return QString(count, QLatin1Char(' '));
+}
+
+using testing_support::HeldChild;
+
+// A save of `target` in another process, stopped in the middle of writing its new file until the
+// test kills it (as a crash or a kill does) or lets it end without committing.
+std::function<void(const HeldChild::Tell&)> SavingHalfway(const QString& target) {
+    return [target](const HeldChild::Tell& tell) {
+        platform::FileReplacement file(target);
+        file.write(QByteArray(200000, 'x')); // more than one buffer: on disk at once
+        tell("writing");
+    };
 }
 
 class DistributionReaderTest : public DistributionTest {
@@ -564,6 +582,48 @@ TEST_F(DistributionReaderTest, OpenDistributionNamesTheFileOnlyOnceRead) {
     EXPECT_TRUE(document::OpenDistribution(Fixture("nofields.deg"), hooks_));
     EXPECT_EQ(Document().CurrentFile, Fixture("nofields.deg"));
     EXPECT_EQ(caption_, "DOVazov - " + Fixture("nofields.deg"));
+}
+
+// A save or an export killed in a folder leaves its partial file, which no later save there may
+// come to remove: the open of a document removes those of runs that are gone from its folder, and
+// only those.
+TEST_F(DistributionReaderTest, OpeningADocumentRemovesThePartialFilesThatKilledRunsLeftBesideIt) {
+    const QString file = WriteFile("bees.deg", ReadBytes(Fixture("current.deg")));
+    HeldChild killedSave(SavingHalfway(file));
+    HeldChild killedExport(SavingHalfway(path("bees.txt")));
+    const HeldChild liveSave(SavingHalfway(file));
+    for (const HeldChild* run :
+         std::initializer_list<const HeldChild*>{&killedSave, &killedExport, &liveSave}) {
+        ASSERT_EQ(run->news(), "writing");
+    }
+    const QString dead = QString::number(killedSave.pid());
+    const QString deadExport = QString::number(killedExport.pid());
+    const QString live = QString::number(liveSave.pid());
+    killedSave.kill();
+    killedExport.kill();
+    // A whole new version of a killed save, older than the document: a save would remove it.
+    WriteFile(".bees.deg." + dead + ".0123abcd.dvz-new", "an older version");
+    // All were written a while ago, past the time a dead writer's file is left for another
+    // machine that may share the folder.
+    const std::time_t before = std::time(nullptr) - 3 * 60;
+    const utimbuf times{before, before};
+    const QStringList left = QDir(folder()).entryList({"*.dvz-*"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 4) << left.join(", ").toStdString();
+    for (const QString& name : left) {
+        ASSERT_EQ(::utime(QFile::encodeName(path(name)).constData(), &times), 0);
+    }
+
+    ScriptedPrompter quiet;
+    ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+
+    const auto kept = [&](const QString& pattern) {
+        return QDir(folder()).entryList({pattern}, QDir::Files | QDir::Hidden).size() == 1;
+    };
+    EXPECT_FALSE(kept(".bees.deg." + dead + ".*.dvz-tmp"));
+    EXPECT_FALSE(kept(".bees.txt." + deadExport + ".*.dvz-tmp"));
+    EXPECT_TRUE(kept(".bees.deg." + live + ".*.dvz-tmp"));
+    EXPECT_TRUE(kept(".bees.deg." + dead + ".*.dvz-new"));
+    EXPECT_TRUE(quiet.messages().empty());
 }
 
 TEST_F(DistributionReaderTest, ShortLinesOfTheCurrentLayoutMarkTheDocumentChanged) {

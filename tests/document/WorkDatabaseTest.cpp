@@ -1,16 +1,20 @@
 #include "document/WorkDatabase.h"
 
+#include "../support/HeldChild.h"
+#include "../support/SmallTmpfs.h"
 #include "../support/TempSettings.h"
 #include "common/AppError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -31,71 +35,71 @@ FolderMode ModeOf(const QString& path) {
             static_cast<unsigned>(info.st_mode & 0777)};
 }
 
+using testing_support::HeldChild;
+
 // Another run of the program in a child process: it makes its working database in `parent`, says
 // where, and goes on until the test kills it or lets it end.
 class ChildRun {
 public:
-    explicit ChildRun(const QString& parent) {
-        int toTest[2];
-        int toChild[2];
-        if (::pipe(toTest) != 0 || ::pipe(toChild) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(toTest[0]);
-            ::close(toChild[1]);
-            try {
-                const document::WorkDatabase work(parent);
-                const QByteArray folder = QFile::encodeName(work.folder());
-                if (::write(toTest[1], folder.constData(), folder.size()) == folder.size()) {
-                    ::close(toTest[1]);
-                    char end = 0;
-                    [[maybe_unused]] const ssize_t got = ::read(toChild[0], &end, 1);
-                }
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        ::close(toTest[1]);
-        ::close(toChild[0]);
-        release_ = toChild[1];
-        QByteArray folder;
-        char chunk[256];
-        for (ssize_t got; (got = ::read(toTest[0], chunk, sizeof chunk)) > 0;) {
-            folder.append(chunk, got);
-        }
-        ::close(toTest[0]);
-        folder_ = QFile::decodeName(folder);
-    }
-    ~ChildRun() {
-        ::close(release_);
-        wait();
-    }
-    ChildRun(const ChildRun&) = delete;
-    ChildRun& operator=(const ChildRun&) = delete;
+    explicit ChildRun(const QString& parent)
+        : child_([&parent](const HeldChild::Tell& tell) {
+              const document::WorkDatabase work(parent);
+              tell(QFile::encodeName(work.folder()));
+          }) {}
 
     // The run's private folder; empty when it could not make one.
-    const QString& folder() const { return folder_; }
+    QString folder() const { return QFile::decodeName(child_.news()); }
     // Ends the run at once, as a crash or a kill does: nothing of it runs after.
-    void kill() {
-        ::kill(pid_, SIGKILL);
-        wait();
-    }
+    void kill() { child_.kill(); }
 
 private:
-    void wait() {
-        if (pid_ > 0) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
+    HeldChild child_;
+};
+
+// Another program that holds a POSIX record lock (`type`: F_RDLCK or F_WRLCK) on the whole of
+// `file`, a lock the system shows to other processes only; it tells "held" once it does.
+std::function<void(const HeldChild::Tell&)> HoldingRecordLock(const QString& file, short type) {
+    return [file, type](const HeldChild::Tell& tell) {
+        const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = type;
+        whole.l_whence = SEEK_SET;
+        if (descriptor >= 0 && ::fcntl(descriptor, F_SETLK, &whole) == 0) {
+            tell("held");
+        }
+    };
+}
+
+// `folder` of the same file system seen again at `at`, for the object's life.
+class BindMount {
+public:
+    BindMount(const QString& folder, const QString& at) : at_(QFile::encodeName(at)) {
+        mounted_ = ::mount(QFile::encodeName(folder).constData(), at_.constData(), nullptr, MS_BIND,
+                           nullptr) == 0;
+    }
+    ~BindMount() {
+        if (mounted_) {
+            ::umount2(at_.constData(), MNT_DETACH);
         }
     }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
 
-    pid_t pid_ = -1;
-    int release_ = -1;
-    QString folder_;
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray at_;
+    bool mounted_ = false;
 };
+
+QString WriteUserFile(const QString& folder, const QString& name) {
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("the user's own");
+    }
+    return path;
+}
 
 int Rows(SQLite::Database& db) {
     return db.execAndGet("SELECT COUNT(*) FROM DOVAZOV").getInt();
@@ -182,7 +186,7 @@ TEST_F(WorkDatabaseTest, AStartRemovesTheFoldersOfKilledRunsAndNeverThoseOfLiveO
     killed.kill();
     ASSERT_TRUE(QFileInfo::exists(document::WorkDbPathFor(killed.folder())));
     // A folder without a lock may be a run that is only starting.
-    const QString unlocked = QDir(parent()).filePath("dovazov-starting");
+    const QString unlocked = QDir(parent()).filePath("dovazov-Start1");
     ASSERT_TRUE(QDir().mkdir(unlocked));
 
     document::CreateWorkDatabase(parent());
@@ -199,6 +203,95 @@ TEST_F(WorkDatabaseTest, AStartRemovesTheFoldersOfKilledRunsAndNeverThoseOfLiveO
     // A sweep of another start while this run goes on keeps this run's folder too.
     EXPECT_TRUE(document::RemoveAbandonedWorkFolders(parent()).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(document::Work().WorkDbPath));
+}
+
+// Only a folder the program made and no process holds is removed: a lock of another kind, or a
+// folder of the user's that looks like one, keeps it.
+TEST_F(WorkDatabaseTest, AStartKeepsFoldersItDidNotMakeOrThatAnotherProgramHolds) {
+    ChildRun killed(parent());
+    ChildRun writeLocked(parent());
+    ChildRun readLocked(parent());
+    ChildRun copied(parent());
+    for (ChildRun* run : {&killed, &writeLocked, &readLocked, &copied}) {
+        ASSERT_FALSE(run->folder().isEmpty());
+        run->kill();
+    }
+    const auto lockFile = [](const ChildRun& run) {
+        return QDir(run.folder()).filePath("run.lock");
+    };
+    const HeldChild writeLock(HoldingRecordLock(lockFile(writeLocked), F_WRLCK));
+    const HeldChild readLock(HoldingRecordLock(lockFile(readLocked), F_RDLCK));
+    ASSERT_EQ(writeLock.news(), "held");
+    ASSERT_EQ(readLock.news(), "held");
+    // The working folder set to the home folder, where the user keeps a folder of that prefix
+    // with a file of that name; and a killed run's folder that links to the user's files.
+    const QString photos = QDir(parent()).filePath("dovazov-photos");
+    ASSERT_TRUE(QDir().mkdir(photos));
+    const QString picture = WriteUserFile(photos, "picture.jpg");
+    WriteUserFile(photos, "run.lock");
+    const QString outside = QDir(parent()).filePath("outside");
+    ASSERT_TRUE(QDir().mkdir(outside));
+    const QString notes = WriteUserFile(outside, "notes.txt");
+    ASSERT_TRUE(QFile::link(outside, QDir(killed.folder()).filePath("link")));
+    // A dead run's folder that the user kept under a name of their own.
+    const QString copy = QDir(parent()).filePath("dovazov-run-of-may");
+    ASSERT_TRUE(QDir().rename(copied.folder(), copy));
+
+    EXPECT_EQ(document::RemoveAbandonedWorkFolders(parent()).join(", ").toStdString(),
+              killed.folder().toStdString());
+
+    EXPECT_FALSE(QFileInfo::exists(killed.folder()));
+    EXPECT_TRUE(QFileInfo::exists(document::WorkDbPathFor(writeLocked.folder())));
+    EXPECT_TRUE(QFileInfo::exists(document::WorkDbPathFor(readLocked.folder())));
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_TRUE(QFileInfo::exists(notes));
+    EXPECT_TRUE(QFileInfo::exists(document::WorkDbPathFor(copy)));
+}
+
+// Mounting takes the administrator's rights; where it is refused the test skips.
+TEST_F(WorkDatabaseTest, AStartNeverEntersAMountPointNorAnotherFileSystem) {
+    ChildRun killed(parent());
+    ASSERT_FALSE(killed.folder().isEmpty());
+    killed.kill();
+    const QDir dead(killed.folder());
+    // A user's disk mounted inside the dead run's folder, and a user's folder of the same file
+    // system seen there again.
+    ASSERT_TRUE(dead.mkdir("disk"));
+    ASSERT_TRUE(dead.mkdir("bound"));
+    const QString outside = QDir(parent()).filePath("outside");
+    ASSERT_TRUE(QDir().mkdir(outside));
+    const QString notes = WriteUserFile(outside, "notes.txt");
+    // A copy of a run's folder, lock file and all, that is the root of another file system.
+    const QString other = QDir(parent()).filePath("dovazov-Other1");
+    ASSERT_TRUE(QDir().mkdir(other));
+    std::optional<testing_support::SmallTmpfs> disk;
+    disk.emplace(1024 * 1024, dead.filePath("disk"));
+    if (!disk->mounted()) {
+        GTEST_SKIP() << "mounting is not allowed here";
+    }
+    const QString photo = WriteUserFile(dead.filePath("disk"), "photo.jpg");
+    std::optional<BindMount> bound;
+    bound.emplace(outside, dead.filePath("bound"));
+    ASSERT_TRUE(bound->mounted());
+    const testing_support::SmallTmpfs otherDisk(1024 * 1024, other);
+    ASSERT_TRUE(otherDisk.mounted());
+    ASSERT_TRUE(QFile::copy(dead.filePath("run.lock"), QDir(other).filePath("run.lock")));
+    const QString kept = WriteUserFile(other, "kept.txt");
+
+    EXPECT_TRUE(document::RemoveAbandonedWorkFolders(parent()).isEmpty());
+
+    EXPECT_TRUE(QFileInfo::exists(photo));
+    EXPECT_TRUE(QFileInfo::exists(notes));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    // What could be removed is gone; the lock file stays, and with it the folder's claim to a
+    // later sweep, which removes it once nothing is mounted there.
+    EXPECT_FALSE(QFileInfo::exists(document::WorkDbPathFor(killed.folder())));
+    EXPECT_TRUE(QFileInfo::exists(dead.filePath("run.lock")));
+    disk.reset();
+    bound.reset();
+    EXPECT_EQ(document::RemoveAbandonedWorkFolders(parent()).join(", ").toStdString(),
+              killed.folder().toStdString());
+    EXPECT_TRUE(QFileInfo::exists(notes));
 }
 
 TEST_F(WorkDatabaseTest, TheFolderIsRemovedWhenTheProgramEnds) {

@@ -16,29 +16,31 @@ namespace testing_support {
 
 class SmallTmpfs {
 public:
-    explicit SmallTmpfs(qint64 bytes) {
-        if (!dir_.isValid()) {
+    explicit SmallTmpfs(qint64 bytes) : SmallTmpfs(bytes, QString()) {}
+    // Mounted on the existing folder `at`; on a temporary folder of its own when `at` is empty.
+    SmallTmpfs(qint64 bytes, const QString& at) : path_(at.isEmpty() ? dir_.path() : at) {
+        if (at.isEmpty() && !dir_.isValid()) {
             return;
         }
         const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
-        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+        mounted_ = ::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs",
                            MS_NOSUID | MS_NODEV, options.constData()) == 0;
     }
     ~SmallTmpfs() {
         if (mounted_) {
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
         }
     }
     SmallTmpfs(const SmallTmpfs&) = delete;
     SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
     bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
+    const QString& path() const { return path_; }
 
     // Fills the file system to its last byte with a file of its own; true once a write was
     // refused for want of space.
     bool fill() const {
-        const QByteArray name = QFile::encodeName(dir_.path() + QStringLiteral("/.filler"));
+        const QByteArray name = QFile::encodeName(path_ + QStringLiteral("/.filler"));
         const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (descriptor < 0) {
             return false;
@@ -53,7 +55,8 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir dir_; // declared first: path_ may name it
+    QString path_;
     bool mounted_ = false;
 };
 
