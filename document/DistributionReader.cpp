@@ -22,6 +22,7 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 #include "platform/Windows1252.h"
 
 #include <QCoreApplication>
@@ -417,11 +418,13 @@ private:
     std::array<bool, kRecordFields.size() + 1> holdsNul_{}; // by parameter number
 };
 
-// The progress of the read: the share of the file read, shown at each new multiple of 10.
+// The progress of the read: the share of the file read, shown at each new multiple of 10; the
+// wait window takes its events meanwhile.
 class FileProgress {
 public:
     explicit FileProgress(const LineSource& source) : source_(source) {}
     void step() {
+        looks_.look(); // the read offers no Cancel
         const qint64 size = source_.size();
         if (size <= 0) {
             return;
@@ -436,6 +439,7 @@ public:
 private:
     const LineSource& source_;
     qint64 last_ = 0;
+    platform::WalkLooks looks_;
 };
 
 // The document state a successful read leaves.
@@ -506,7 +510,8 @@ ReadOutcome ReadRecords(Lines& lines, LineSource& source, const QString& fileNam
         outcome.destIndex = DestIndexOf(outcome.header.datum);
     }
 
-    platform::AfficheMessage(platform::ResText(721) + QStringLiteral("\r\r") + fileName);
+    platform::ShowBusyMessage(platform::ResText(721) + QStringLiteral("\r\r") + fileName);
+    platform::CurrentFeedback().keepWindowsDrawn();
     const platform::WaitCursor busy;
     platform::ShowProgress(true);
     platform::SetProgress(0);
