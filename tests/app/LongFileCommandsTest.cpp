@@ -4,8 +4,11 @@
 // the title box meanwhile are dropped. The automatic save does not start inside them.
 
 #include "MainWindowFixture.h"
+#include "app/Prefer.h"
+#include "app/PreferencesLogic.h"
 #include "exchange/GarminImportWindow.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -184,6 +187,115 @@ TEST_F(LongFileCommandsTest, EachShowsItsProgressAndDropsAClickMadeMeanwhile) {
         if (QWidget* popup = QApplication::activePopupWidget()) {
             popup->close();
         }
+    }
+}
+
+// The sum of the stored latitudes, which any recompute or import changes.
+double LatitudeSum() {
+    return document::WorkDb().execAndGet("SELECT TOTAL(LATITUDE) FROM DOVAZOV").getDouble();
+}
+
+// Presses the wait window's Cancel at the first tick of a timer of the windows' thread at which
+// it is shown while armed.
+class CancelWhenShown final {
+public:
+    explicit CancelWhenShown(bool armedNow) : armed(armedNow) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* wait = WaitWindow();
+            if (!armed || pressed || wait == nullptr) {
+                return;
+            }
+            pressed = true;
+            QTest::mouseClick(wait->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
+                              Qt::LeftButton);
+        });
+        timer_.start(1);
+    }
+    bool armed;
+    bool pressed = false;
+
+private:
+    QTimer timer_;
+};
+
+// A Cancel pressed while the recompute after a new destination datum runs, while the waypoint
+// file is read into its window, or while its waypoints are imported, leaves the document, its
+// datum and its changed flag as they were.
+TEST_F(LongFileCommandsTest, CancelLeavesEverythingAsItWas) {
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(Load());
+    }
+    const QString file = path(QStringLiteral("long.deg"));
+    ASSERT_TRUE(WriteLargeDistribution(file, kRecords));
+    ASSERT_TRUE(WriteWaypointFile(path(QStringLiteral("waypoints.txt")), kRecords));
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(file, form_->readerHooks()));
+    }
+    form_->ActiveMenus();
+    form_->show();
+    QCoreApplication::processEvents();
+    const int destination = geodesy::Datums().DestIndex;
+    const double latitudes = LatitudeSum();
+    const int rows = document::Data1().recordset().recordCount();
+
+    struct CancelCase {
+        const char* name;
+        QAction* item;
+        bool armedAtOnce; // else once the window the command opens is confirmed
+    };
+    const std::vector<CancelCase> cases = {
+        {"recompute to a new destination datum", form_->MnuPreferences, false},
+        {"waypoint file read", form_->mnuImportGarmin[0], true},
+        {"waypoint import", form_->mnuImportGarmin[0], false},
+    };
+    for (const CancelCase& command : cases) {
+        SCOPED_TRACE(command.name);
+        ScriptedPrompter prompter;
+        if (command.item == form_->mnuImportGarmin[0]) {
+            prompter.expect(ChooseFile(path(QStringLiteral("waypoints.txt"))));
+        } else {
+            prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
+        }
+        CancelWhenShown user(command.armedAtOnce);
+        bool confirmed = false;
+        QTimer confirm;
+        QObject::connect(&confirm, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (confirmed || modal == nullptr || modal == WaitWindow()) {
+                return;
+            }
+            confirmed = true;
+            user.armed = true;
+            if (auto* prefer = qobject_cast<app::Prefer*>(modal)) {
+                QStringList items;
+                for (int i = 0; i < prefer->cmbDatum->count(); ++i) {
+                    items << prefer->cmbDatum->itemText(i);
+                }
+                prefer->cmbDatum->setCurrentIndex(
+                    app::FindDatumItem(items, QStringLiteral("OGB-M")));
+                QTest::mouseClick(prefer->Command1, Qt::LeftButton);
+                // The cancelled recompute leaves the dialog open.
+                EXPECT_TRUE(prefer->isVisible());
+                QTest::mouseClick(prefer->Command2, Qt::LeftButton);
+            } else if (auto* waypoints = qobject_cast<exchange::frmImportGarmin*>(modal)) {
+                QTest::mouseClick(waypoints->cmdImportGarmin(0), Qt::LeftButton);
+            } else {
+                ADD_FAILURE() << "another window: " << modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        confirm.start(5);
+        testing_support::ChooseMenuCommand(*form_, command.item);
+        confirm.stop();
+        EXPECT_TRUE(user.pressed) << "no Cancel was offered";
+        EXPECT_EQ(confirmed, !command.armedAtOnce) << "the window after the read";
+        EXPECT_EQ(geodesy::Datums().DestIndex, destination);
+        EXPECT_EQ(LatitudeSum(), latitudes);
+        EXPECT_EQ(document::Data1().recordset().recordCount(), rows);
+        EXPECT_EQ(document::Document().FileModified, 0);
+        EXPECT_EQ(prompter.pending(), 0U);
     }
 }
 
