@@ -7,6 +7,7 @@
 #include "document/DocumentState.h"
 #include "document/FreeFields.h"
 #include "document/Periods.h"
+#include "document/QueryEvents.h"
 #include "document/Recompute.h"
 #include "document/Record.h"
 #include "document/RecordSet.h"
@@ -518,6 +519,7 @@ ReadOutcome ReadRecords(Lines& lines, LineSource& source, const QString& fileNam
 
     SQLite::Transaction transaction(WorkDb());
     if (mode == kOpenMode) {
+        const QueryEvents events(WorkDb());
         WorkDb().exec("DELETE FROM DOVAZOV");
     }
     {
@@ -598,6 +600,8 @@ void Install(const ReadOutcome& outcome, const QString& fileName, int mode,
     if (hooks.majLastFiles) {
         hooks.majLastFiles(fileName);
     }
+    // The sort of the rows, and the grid's count of them, under the wait window of the read.
+    const QueryEvents events(WorkDb());
     Data1().setRecordSource(doc.SqlTri);
     Data1().refresh();
     Call(hooks.refreshGrid);
@@ -698,12 +702,13 @@ bool ChargeDegFrom(LineSource& source, const QString& fileName, int mode,
                    const ReaderHooks& hooks) {
     try {
         const ReadOutcome outcome = [&] {
+            // The wait window stays up until the grid shows the rows read.
             const platform::FeedbackGuard feedback;
             ReadOutcome read = ReadAll(source, fileName, mode, hooks);
             source.close();
+            Install(read, fileName, mode, hooks);
             return read;
         }();
-        Install(outcome, fileName, mode, hooks);
         if (outcome.cutLine != 0) {
             TellCutRecord(fileName, outcome.cutLine);
         }
