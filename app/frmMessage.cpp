@@ -225,7 +225,7 @@ public:
     WindowsHold(const QWidget* waitWindow, const QWidget* bar) : bar_(bar) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != waitWindow && window->isVisible()) {
-                windows_.emplace(window, QPixmap());
+                windows_.emplace(window, Held{window, QPixmap()});
             }
         }
         QCoreApplication::instance()->installEventFilter(this);
@@ -244,9 +244,9 @@ public:
     // Takes the picture of each held window as it looks now.
     void keepDrawn() {
         grabbing_ = true;
-        for (auto& [window, picture] : windows_) {
-            if (window) {
-                picture = window->grab();
+        for (auto& [key, held] : windows_) {
+            if (held.window) {
+                held.picture = held.window->grab();
             }
         }
         grabbing_ = false;
@@ -263,7 +263,8 @@ protected:
         }
         auto* widget = static_cast<QWidget*>(watched);
         const auto window = windows_.find(widget->window());
-        if (window == windows_.end()) {
+        // A window gone since, whose address a new one took, is not held.
+        if (window == windows_.end() || window->second.window != widget->window()) {
             return false;
         }
         if (event->type() == QEvent::Close) {
@@ -279,7 +280,7 @@ protected:
         if (std::find(held_.begin(), held_.end(), widget) == held_.end()) {
             held_.emplace_back(widget);
         }
-        paintFrom(window->second, widget);
+        paintFrom(window->second.picture, widget);
         return true;
     }
 
@@ -296,8 +297,14 @@ private:
         painter.drawPixmap(QRectF(QPointF(0, 0), QSizeF(widget->size())), picture, source);
     }
 
+    // A held window and its picture, by its address when the hold began.
+    struct Held {
+        QPointer<QWidget> window;
+        QPixmap picture;
+    };
+
     const QWidget* bar_;
-    std::map<QPointer<QWidget>, QPixmap> windows_;
+    std::map<const QWidget*, Held> windows_;
     std::vector<QPointer<QWidget>> held_;
     bool grabbing_ = false;
 };
