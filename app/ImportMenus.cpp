@@ -43,6 +43,9 @@ void Form1::connectImports() {
             exchange::frmImportGarmin window(
                 file, 0,
                 [this](const QString& code) { return RunDatumChooser(*datumChooser, code); }, this);
+            if (window.readCancelled()) {
+                return; // the read's Cancel: nothing is shown, nothing changed
+            }
             window.exec();
         }
         RefreshGrid();

@@ -138,6 +138,9 @@ PreferOkResult PreferOk(PreferFields& fields, const PreferOkContext& context) {
 
     const std::optional<ChosenDatum> destination = ChosenFrom(fields.destinationItem);
     bool recompute = false;
+    const std::string destCodeBefore = geodesy::Datums().DestCode;
+    const auto destIndexBefore = geodesy::Datums().DestIndex;
+    const auto modifiedBefore = document::Document().FileModified;
     if (destination && destination->index != context.initialDestIndex && context.gridShown) {
         const platform::Answer answer =
             platform::MsgBox(platform::ResText(804) + QLatin1Char('\r') + platform::ResText(805),
@@ -177,25 +180,36 @@ PreferOkResult PreferOk(PreferFields& fields, const PreferOkContext& context) {
 
     PreferOkResult result{true, false};
     if (recompute) {
-        RecomputeWholeTable();
+        if (!RecomputeWholeTable()) {
+            // Cancel: the document stays in the datum it had.
+            datums.DestCode = destCodeBefore;
+            datums.DestIndex = destIndexBefore;
+            SaveDatumCode("DestCode", Text(destCodeBefore));
+            document::Document().FileModified = modifiedBefore;
+            return {};
+        }
         result.recomputed = true;
     }
     return result;
 }
 
-void RecomputeWholeTable() {
+bool RecomputeWholeTable() {
+    std::optional<std::ptrdiff_t> written;
     try {
-        document::AjusteDegresOn(
-            document::RecordSet::open(document::WorkDb(), QStringLiteral("DOVAZOV")),
-            document::kNoMesh, document::kNoMesh);
+        written = document::RecomputeOrCancel(
+            document::RecordSet::open(document::WorkDb(), QStringLiteral("DOVAZOV")));
     } catch (...) {
         platform::ShowProgress(false);
         throw;
+    }
+    if (!written) {
+        return false;
     }
     document::DataControl& data = document::Data1();
     if (data.bound()) {
         data.refresh();
     }
+    return true;
 }
 
 QString ChooseWorkingFolder(QWidget* owner, const QString& workingDir) {

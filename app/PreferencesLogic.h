@@ -72,12 +72,14 @@ struct PreferOkResult {
 // variable, writes the datum codes to "ZEB"/"Datum", and after a confirmed change recomputes the
 // positions of every record of the working table, whatever selection the grid shows, and runs
 // Data1 again. A list without a selection keeps its current code. The recompute's errors reach
-// the caller once the settings are stored.
+// the caller once the settings are stored. A Cancel of the recompute keeps the destination datum,
+// the records and the changed flag as they were, and the dialog open.
 PreferOkResult PreferOk(PreferFields& fields, const PreferOkContext& context);
 
 // Recomputes LATITUDE and LONGITUDE of every record of DOVAZOV into DestIndex (no snapping), in
-// one transaction, then runs Data1 again when it is bound.
-void RecomputeWholeTable();
+// one transaction under the wait window with its Cancel, then runs Data1 again when it is bound.
+// False when Cancel was pressed: the records are as they were.
+bool RecomputeWholeTable();
 
 // The working folder button: opens the folder chooser on `workingDir`; a folder other than it is
 // written to "DOVAzov"/"Config"/"WorkingDir" and announced as taking effect at the next start.

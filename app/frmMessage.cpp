@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace app {
@@ -31,6 +34,49 @@ constexpr int kMargin = 12;
 // How long one look at the Cancel button may let events run.
 constexpr int kEventsMs = 20;
 constexpr int kCancelString = 101; // "Annuler" / "Cancel"
+
+// The line the wait window gains once its work can no longer be stopped.
+QString FinishingLine() {
+    static constexpr platform::LangueTexts kFinishing{
+        "Fin de l'opération : elle ne peut plus être annulée.",
+        "Finishing: the command can no longer be cancelled.",
+        "Abschluss: der Vorgang kann nicht mehr abgebrochen werden.",
+        "Conclusione: l'operazione non può più essere annullata.",
+        "Bezig met afronden: de opdracht kan niet meer geannuleerd worden."};
+    return platform::InLangue(kFinishing);
+}
+
+// What a user does to the windows, dropped while long work holds them.
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::ToolTip:
+    case QEvent::WhatsThis:
+    case QEvent::StatusTip:
+        return true;
+    default:
+        return false;
+    }
+}
 
 long Whole(double value) {
     return static_cast<long>(std::nearbyint(value));
@@ -101,23 +147,34 @@ frmMessage::frmMessage(QWidget* parent)
 }
 
 void frmMessage::setCancellable() {
+    setBusy();
     cancellable_ = true;
-    setWindowModality(Qt::ApplicationModal);
     cmdCancel_->show();
 }
 
+void frmMessage::setBusy() {
+    holdsWork_ = true;
+    setWindowModality(Qt::ApplicationModal);
+}
+
+void frmMessage::finishing(const QString& line) {
+    finishing_ = true;
+    cmdCancel_->setEnabled(false);
+    AfficheMessage(text_ + QChar(13) + line);
+}
+
 void frmMessage::reject() {
-    if (cancellable_) {
-        cancelPressed_ = true;
+    if (holdsWork_) {
+        cancelPressed_ = cancelPressed_ || (cancellable_ && !finishing_);
         return;
     }
     QDialog::reject();
 }
 
 void frmMessage::closeEvent(QCloseEvent* event) {
-    if (cancellable_) {
+    if (holdsWork_) {
         // The work ends first; it closes the window.
-        cancelPressed_ = true;
+        cancelPressed_ = cancelPressed_ || (cancellable_ && !finishing_);
         event->ignore();
         return;
     }
@@ -125,6 +182,9 @@ void frmMessage::closeEvent(QCloseEvent* event) {
 }
 
 void frmMessage::AfficheMessage(const QString& text) {
+    if (!finishing_) {
+        text_ = text;
+    }
     // The callers break lines with carriage returns, which a label would run together.
     lblMsg_->setText(platform::DisplayText(text));
     // The label takes the height its text needs at its width.
@@ -154,16 +214,23 @@ void frmMessage::AfficheMessage(const QString& text) {
     repaint();
 }
 
-// Holds back the paint events of every window but the wait window and the progress bar while it
-// lets events run, and repaints those windows when it ends: painting the grid reads the document
-// through the connection that the work is using, which the engine forbids from within its
-// progress handler. The bar reads nothing: it shows the work's progress meanwhile.
-class WaitWindowFeedback::PaintHold final : public QObject {
+// Holds the windows that were up when long work began, while it lets events run: their input is
+// dropped, and so is a close, and their paint events are held back. Painting the grid reads the
+// document through the connection that the work is using, which the engine forbids from within
+// its progress handler; a held window shows instead the picture taken by `keepDrawn`, if any, and
+// is repainted when the hold ends. The wait window and windows opened since (a question the work
+// asks) take their events as usual; the progress bar paints itself, reading nothing.
+class WaitWindowFeedback::WindowsHold final : public QObject {
 public:
-    PaintHold(const QWidget* waitWindow, const QWidget* bar) : waitWindow_(waitWindow), bar_(bar) {
+    WindowsHold(const QWidget* waitWindow, const QWidget* bar) : bar_(bar) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != waitWindow && window->isVisible()) {
+                windows_.emplace(window, Held{window, QPixmap()});
+            }
+        }
         QCoreApplication::instance()->installEventFilter(this);
     }
-    ~PaintHold() override {
+    ~WindowsHold() override {
         QCoreApplication::instance()->removeEventFilter(this);
         for (const QPointer<QWidget>& widget : held_) {
             if (widget) {
@@ -171,28 +238,75 @@ public:
             }
         }
     }
-    PaintHold(const PaintHold&) = delete;
-    PaintHold& operator=(const PaintHold&) = delete;
+    WindowsHold(const WindowsHold&) = delete;
+    WindowsHold& operator=(const WindowsHold&) = delete;
+
+    // Takes the picture of each held window as it looks now.
+    void keepDrawn() {
+        grabbing_ = true;
+        for (auto& [key, held] : windows_) {
+            if (held.window) {
+                held.picture = held.window->grab();
+            }
+        }
+        grabbing_ = false;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType()) {
+        if (grabbing_) {
             return false;
         }
+        if (!watched->isWidgetType()) {
+            // A shortcut goes to its action, which no window holds.
+            return event->type() == QEvent::Shortcut;
+        }
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() == waitWindow_ || widget == bar_) {
+        const auto window = windows_.find(widget->window());
+        // A window gone since, whose address a new one took, is not held.
+        if (window == windows_.end() || window->second.window != widget->window()) {
+            return false;
+        }
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (IsInput(event->type())) {
+            return true;
+        }
+        if (event->type() != QEvent::Paint || widget == bar_) {
             return false;
         }
         if (std::find(held_.begin(), held_.end(), widget) == held_.end()) {
             held_.emplace_back(widget);
         }
+        paintFrom(window->second.picture, widget);
         return true;
     }
 
 private:
-    const QWidget* waitWindow_;
+    // Paints `widget` as it looks in `picture`, that of its window.
+    static void paintFrom(const QPixmap& picture, QWidget* widget) {
+        if (picture.isNull()) {
+            return;
+        }
+        const qreal ratio = picture.devicePixelRatio();
+        const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+        const QRectF source(QPointF(origin) * ratio, QSizeF(widget->size()) * ratio);
+        QPainter painter(widget);
+        painter.drawPixmap(QRectF(QPointF(0, 0), QSizeF(widget->size())), picture, source);
+    }
+
+    // A held window and its picture, by its address when the hold began.
+    struct Held {
+        QPointer<QWidget> window;
+        QPixmap picture;
+    };
+
     const QWidget* bar_;
+    std::map<const QWidget*, Held> windows_;
     std::vector<QPointer<QWidget>> held_;
+    bool grabbing_ = false;
 };
 
 WaitWindowFeedback::WaitWindowFeedback(QProgressBar* bar, QWidget* parent)
@@ -200,13 +314,17 @@ WaitWindowFeedback::WaitWindowFeedback(QProgressBar* bar, QWidget* parent)
 
 WaitWindowFeedback::~WaitWindowFeedback() = default;
 
-void WaitWindowFeedback::makeWindow(bool cancellable) {
+void WaitWindowFeedback::makeWindow(Kind kind) {
     closeMessage();
     // Not a child of the main window, only kept above it: the feedback owns the window.
     window_ = std::make_unique<frmMessage>();
-    if (cancellable) {
+    if (kind == Kind::kCancellable) {
         window_->setCancellable();
-        paintHold_ = std::make_unique<PaintHold>(window_.get(), bar_.data());
+    } else if (kind == Kind::kBusy) {
+        window_->setBusy();
+    }
+    if (kind != Kind::kPlain) {
+        hold_ = std::make_unique<WindowsHold>(window_.get(), bar_.data());
     }
     window_->winId();
     if (parent_ && parent_->window()->windowHandle() != nullptr &&
@@ -215,37 +333,64 @@ void WaitWindowFeedback::makeWindow(bool cancellable) {
     }
 }
 
+void WaitWindowFeedback::show(Kind kind, const QString& text) {
+    const bool same = window_ && window_->cancellable() == (kind == Kind::kCancellable) &&
+                      window_->holdsWork() == (kind != Kind::kPlain);
+    if (!same) {
+        makeWindow(kind);
+    }
+    window_->AfficheMessage(text);
+}
+
 void WaitWindowFeedback::showMessage(const QString& text) {
+    // The text of long work changes; its window stays what it was.
     if (!window_) {
-        makeWindow(false);
+        makeWindow(Kind::kPlain);
     }
     window_->AfficheMessage(text);
 }
 
 void WaitWindowFeedback::showCancellableMessage(const QString& text) {
-    if (!window_ || !window_->cancellable()) {
-        makeWindow(true);
-    }
-    window_->AfficheMessage(text);
+    show(Kind::kCancellable, text);
+}
+
+void WaitWindowFeedback::showBusyMessage(const QString& text) {
+    show(Kind::kBusy, text);
 }
 
 bool WaitWindowFeedback::cancelRequested() {
-    if (!window_ || !window_->cancellable()) {
+    if (!window_ || !window_->holdsWork()) {
         return false;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
     return window_ && window_->cancelPressed();
 }
 
-void WaitWindowFeedback::closeMessage() {
+bool WaitWindowFeedback::beginFinishing() {
+    if (cancelRequested()) {
+        return false;
+    }
     if (window_ && window_->cancellable()) {
+        window_->finishing(FinishingLine());
+    }
+    return true;
+}
+
+void WaitWindowFeedback::keepWindowsDrawn() {
+    if (hold_) {
+        hold_->keepDrawn();
+    }
+}
+
+void WaitWindowFeedback::closeMessage() {
+    if (window_ && window_->holdsWork()) {
         // The input made since the work last let events run reaches the other windows now,
-        // while the wait window still blocks them: it is dropped, not run once the work is over
-        // (a click on the menu bar would open a menu).
+        // while the hold still drops it: it is not run once the work is over (a click on the
+        // menu bar would open a menu).
         QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
     }
     window_.reset();
-    paintHold_.reset();
+    hold_.reset();
 }
 
 void WaitWindowFeedback::setProgressVisible(bool visible) {

@@ -27,9 +27,9 @@ TwipsPosition CenterFormTwips(double screenWidth, double screenHeight, double fo
 // Places a window by CenterFormTwips on its screen (15 twips to the pixel).
 void CenterForm(QWidget* form);
 
-// The modeless wait window: an icon and a text that wraps within its width. For work the user
-// may stop it also holds a Cancel button, and is then modal to the whole program, so that nothing
-// else starts while the work lets the window take its events.
+// The modeless wait window: an icon and a text that wraps within its width. For long work that
+// lets the window take its events it is modal to the whole program, so that nothing else starts
+// meanwhile; for work the user may stop it also holds a Cancel button.
 class frmMessage : public QDialog {
     Q_OBJECT
 public:
@@ -43,8 +43,15 @@ public:
     // AfficheMessage only.
     void setCancellable();
     bool cancellable() const { return cancellable_; }
+    // Makes the window modal, without a Cancel; before the first AfficheMessage only.
+    void setBusy();
+    // Whether the window stands for long work that lets it take its events (cancellable or busy).
+    bool holdsWork() const { return holdsWork_; }
     // Whether Cancel was pressed (or Escape, or the window closed) since the window was made.
     bool cancelPressed() const { return cancelPressed_; }
+    // The work can no longer be stopped: Cancel is disabled, Escape and the close button do
+    // nothing, and the text gains `line`.
+    void finishing(const QString& line);
 
     QLabel* lblMsg() const { return lblMsg_; }
     QLabel* imgMsg() const { return imgMsg_; }
@@ -59,8 +66,11 @@ private:
     QLabel* lblMsg_;
     QLabel* imgMsg_;
     QPushButton* cmdCancel_;
+    QString text_;
     bool cancellable_ = false;
+    bool holdsWork_ = false;
     bool cancelPressed_ = false;
+    bool finishing_ = false;
 };
 
 // The on-screen feedback of long work: the wait window, made when first shown and closed again,
@@ -75,25 +85,37 @@ public:
     void setProgressVisible(bool visible) override;
     void setProgressValue(int value) override;
     // The wait window with its Cancel button. While it is shown, the other windows do not paint
-    // (they may read the document, which the work is using) and are repainted when it closes;
-    // only the progress bar does. Closing it drops the input made meanwhile.
+    // (they may read the document, which the work is using): they keep the picture they had when
+    // keepWindowsDrawn was called, else show nothing, and are repainted when it closes; only the
+    // progress bar paints itself. They take no input: the input made meanwhile is dropped, up to
+    // the closing of the wait window, and so is a close of those windows.
     void showCancellableMessage(const QString& text) override;
+    // The same window without a Cancel.
+    void showBusyMessage(const QString& text) override;
     // Lets the pending events run for a few milliseconds at most, then tells whether the wait
     // window's Cancel was pressed.
     bool cancelRequested() override;
+    // A last look at Cancel, then its button is disabled and the window says the work is
+    // finishing.
+    bool beginFinishing() override;
+    // Takes the picture of every other window that the wait window keeps drawn: while the
+    // document is free, before the work uses it.
+    void keepWindowsDrawn() override;
 
     // The wait window while it is shown, else null.
     frmMessage* window() const { return window_.get(); }
 
 private:
-    class PaintHold;
+    class WindowsHold;
+    enum class Kind { kPlain, kBusy, kCancellable };
 
-    void makeWindow(bool cancellable);
+    void makeWindow(Kind kind);
+    void show(Kind kind, const QString& text);
 
     QPointer<QProgressBar> bar_;
     QPointer<QWidget> parent_;
     std::unique_ptr<frmMessage> window_;
-    std::unique_ptr<PaintHold> paintHold_;
+    std::unique_ptr<WindowsHold> hold_;
 };
 
 } // namespace app

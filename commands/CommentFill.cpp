@@ -261,6 +261,10 @@ FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlo
             }
         }
         stream.reset();
+        // The commit cannot be stopped: a Cancel pressed up to now still undoes the whole fill.
+        if (!window.finishing()) {
+            return {.rows = result.rows, .changed = 0, .cancelled = true};
+        }
         transaction.release();
         platform::SetProgress(100);
     }

@@ -7,6 +7,7 @@
 #include "document/DocumentState.h"
 #include "document/FreeFields.h"
 #include "document/Periods.h"
+#include "document/QueryEvents.h"
 #include "document/Recompute.h"
 #include "document/Record.h"
 #include "document/RecordSet.h"
@@ -22,6 +23,7 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 #include "platform/Windows1252.h"
 
 #include <QCoreApplication>
@@ -417,11 +419,13 @@ private:
     std::array<bool, kRecordFields.size() + 1> holdsNul_{}; // by parameter number
 };
 
-// The progress of the read: the share of the file read, shown at each new multiple of 10.
+// The progress of the read: the share of the file read, shown at each new multiple of 10; the
+// wait window takes its events meanwhile.
 class FileProgress {
 public:
     explicit FileProgress(const LineSource& source) : source_(source) {}
     void step() {
+        looks_.look(); // the read offers no Cancel
         const qint64 size = source_.size();
         if (size <= 0) {
             return;
@@ -436,6 +440,7 @@ public:
 private:
     const LineSource& source_;
     qint64 last_ = 0;
+    platform::WalkLooks looks_;
 };
 
 // The document state a successful read leaves.
@@ -506,13 +511,15 @@ ReadOutcome ReadRecords(Lines& lines, LineSource& source, const QString& fileNam
         outcome.destIndex = DestIndexOf(outcome.header.datum);
     }
 
-    platform::AfficheMessage(platform::ResText(721) + QStringLiteral("\r\r") + fileName);
+    platform::ShowBusyMessage(platform::ResText(721) + QStringLiteral("\r\r") + fileName);
+    platform::CurrentFeedback().keepWindowsDrawn();
     const platform::WaitCursor busy;
     platform::ShowProgress(true);
     platform::SetProgress(0);
 
     SQLite::Transaction transaction(WorkDb());
     if (mode == kOpenMode) {
+        const QueryEvents events(WorkDb());
         WorkDb().exec("DELETE FROM DOVAZOV");
     }
     {
@@ -593,6 +600,8 @@ void Install(const ReadOutcome& outcome, const QString& fileName, int mode,
     if (hooks.majLastFiles) {
         hooks.majLastFiles(fileName);
     }
+    // The sort of the rows, and the grid's count of them, under the wait window of the read.
+    const QueryEvents events(WorkDb());
     Data1().setRecordSource(doc.SqlTri);
     Data1().refresh();
     Call(hooks.refreshGrid);
@@ -693,12 +702,13 @@ bool ChargeDegFrom(LineSource& source, const QString& fileName, int mode,
                    const ReaderHooks& hooks) {
     try {
         const ReadOutcome outcome = [&] {
+            // The wait window stays up until the grid shows the rows read.
             const platform::FeedbackGuard feedback;
             ReadOutcome read = ReadAll(source, fileName, mode, hooks);
             source.close();
+            Install(read, fileName, mode, hooks);
             return read;
         }();
-        Install(outcome, fileName, mode, hooks);
         if (outcome.cutLine != 0) {
             TellCutRecord(fileName, outcome.cutLine);
         }

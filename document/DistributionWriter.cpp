@@ -20,6 +20,7 @@
 #include "platform/StringTable.h"
 #include "platform/TextFile.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -282,11 +283,13 @@ bool SameFile(const QString& a, const QString& b) {
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
-// The progress of the write: n / (Count - 1), shown at each new multiple of 10.
+// The progress of the write: n / (Count - 1), shown at each new multiple of 10; the wait window
+// takes its events meanwhile.
 class RecordProgress {
 public:
     explicit RecordProgress(int count) : count_(count) {}
     void step(int n) {
+        looks_.look(); // the save offers no Cancel
         const qint64 percent =
             count_ > 1 ? static_cast<qint64>(n) * 100 / (count_ - 1) : static_cast<qint64>(100);
         if (percent % 10 == 0 && percent != last_) {
@@ -298,6 +301,7 @@ public:
 private:
     int count_;
     qint64 last_ = -1;
+    platform::WalkLooks looks_;
 };
 
 void WriteHeader(platform::TextFileWriter& file, const DocumentTexts& texts) {
@@ -569,7 +573,8 @@ SaveEnd Write(const QString& fileName, bool group, const DocumentTexts& texts, c
     std::optional<platform::FileStamp> written;
     try {
         const platform::FeedbackGuard feedback;
-        platform::AfficheMessage(platform::ResText(720) + QLatin1Char('\r') + fileName);
+        platform::ShowBusyMessage(platform::ResText(720) + QLatin1Char('\r') + fileName);
+        platform::CurrentFeedback().keepWindowsDrawn();
         const platform::WaitCursor busy;
         platform::TextFileWriter file(fileName, way.backupPath);
         file.expectOnDisk(way.expected);

@@ -310,6 +310,11 @@ PositionWalkResult WalkPositions(const RecordSet& rows, const PositionRule& rule
             return result; // the savepoint rolls back
         }
     }
+    // The commit cannot be stopped: a Cancel pressed up to now still undoes the whole walk.
+    if (cancellable && !platform::BeginFinishing()) {
+        result.cancelled = true;
+        return result;
+    }
     savepoint.release();
     return result;
 }

@@ -8,7 +8,9 @@
 #include "geodesy/Molodensky.h"
 #include "platform/Feedback.h"
 #include "platform/Prompter.h"
+#include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 
 #include <cmath>
 #include <cstdio>
@@ -116,6 +118,29 @@ std::ptrdiff_t AjusteDegresOn(const RecordSet& rows, float ajustLat, float ajust
     const PositionWalkResult result = WalkPositions(rows, RecomputeRule(ajustLat, ajustLon));
     platform::SetProgress(100);
     platform::ShowProgress(false);
+    platform::BeepUnlessSilent();
+    return result.written;
+}
+
+std::optional<std::ptrdiff_t> RecomputeOrCancel(const RecordSet& rows) {
+    static constexpr platform::LangueTexts kRecomputing{
+        "Calcul des positions dans le nouveau datum...",
+        "Computing the positions in the new datum...",
+        "Berechnung der Positionen im neuen Datum...", "Calcolo delle posizioni nel nuovo datum...",
+        "Berekenen van de posities in het nieuwe datum..."};
+    const platform::WaitCursor busy;
+    if (rows.bookmarkList()->size() == 0) {
+        return 0;
+    }
+    PositionWalkResult result;
+    {
+        const platform::WalkWindow window(platform::InLangue(kRecomputing));
+        result = WalkPositions(rows, RecomputeRule(kNoMesh, kNoMesh), true);
+        if (result.cancelled) {
+            return std::nullopt;
+        }
+        platform::SetProgress(100);
+    }
     platform::BeepUnlessSilent();
     return result.written;
 }

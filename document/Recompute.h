@@ -3,7 +3,9 @@
 #include "document/PositionWalk.h"
 #include "document/RecordSet.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace document {
 
@@ -24,6 +26,11 @@ void AjusteDegres(float ajustLat, float ajustLon);
 // the refresh and the changed flag; runs inside a transaction already open, or in one of its own.
 // Returns the number of rows whose position changed.
 std::ptrdiff_t AjusteDegresOn(const RecordSet& rows, float ajustLat, float ajustLon);
+
+// The recompute of `rows` into DestIndex (AjusteDegresOn without snapping) under the wait window
+// with its Cancel (platform::WalkWindow): nullopt when Cancel was pressed, the rows then left as
+// they were.
+std::optional<std::ptrdiff_t> RecomputeOrCancel(const RecordSet& rows);
 
 // The rule of both: the row's position shifted to DestIndex, then moved to the centre of its cell
 // on each axis whose mesh is not 999.

@@ -220,6 +220,11 @@ bool WriteTextExport(const QString& path, const document::RecordSet& records,
         }
     }
     block.finish(out);
+    // Writing out and putting the file in place cannot be stopped: a Cancel pressed up to now
+    // still leaves no file.
+    if (!platform::BeginFinishing()) {
+        return false;
+    }
     file.writeBytes(out);
     file.commit();
     return true;

@@ -11,6 +11,7 @@
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
+#include "platform/WalkProgress.h"
 #include "platform/widgets/ColumnFit.h"
 
 #include <QCheckBox>
@@ -114,7 +115,15 @@ frmImportGarmin::~frmImportGarmin() {
 void frmImportGarmin::RempliLV(const QString& path) {
     txtHeader_->clear();
     try {
-        ShowFile(ReadGpsWaypointFile(path));
+        GpsWaypointFile file = [&path] {
+            // "Loading..." and the file, as the open of a distribution file shows them.
+            constexpr int kLoadingText = 721;
+            const platform::WalkWindow window(platform::ResText(kLoadingText) + QChar(13) + path);
+            return ReadGpsWaypointFile(path);
+        }();
+        ShowFile(std::move(file));
+    } catch (const GpsReadCancelled&) {
+        readCancelled_ = true;
     } catch (GpsWrongFileType& e) {
         ShowFile(std::move(e.partial));
         platform::MsgBox(QStringLiteral("Wrong file type!"), platform::Buttons::Ok,

@@ -36,8 +36,11 @@ public:
     QString File;
     int ImportType = 0;
 
-    // Reads `path` into the header box, the grid list, the datum label and the waypoint list.
+    // Reads `path` into the header box, the grid list, the datum label and the waypoint list,
+    // under the wait window with its Cancel.
     void RempliLV(const QString& path);
+    // Whether the read was cancelled: the window is then not to be shown.
+    bool readCancelled() const { return readCancelled_; }
     // 0 OK, 1 Cancel, 2 Options.
     void cmdImportGarmin_Click(int index);
     void cmdChangeDatum_Click();
@@ -73,6 +76,7 @@ private:
     std::array<QPushButton*, 3> cmdImportGarmin_{};
     int sortColumn_ = 0;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    bool readCancelled_ = false;
 };
 
 } // namespace exchange

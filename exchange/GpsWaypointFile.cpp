@@ -4,6 +4,7 @@
 #include "exchange/ImportText.h"
 #include "geodesy/GpsDatumNames.h"
 #include "platform/TextFile.h"
+#include "platform/WalkProgress.h"
 
 namespace exchange {
 
@@ -88,7 +89,11 @@ void ReadWaypointLines(platform::TextFileReader& file, GpsWaypointFile& result) 
 
     // The waypoint lines are judged on their bytes: tabs, control characters and the type word
     // are the same bytes in Windows-1252 as in ASCII.
+    platform::WalkProgress progress(file.size());
     while (!file.atEnd()) {
+        if (!progress.reached(file.position())) {
+            throw GpsReadCancelled{};
+        }
         ++lineNumber;
         const QByteArray line = file.readRawLine();
         if (HoldsBinary(line)) {

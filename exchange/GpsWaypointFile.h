@@ -29,6 +29,9 @@ struct GpsWaypointFile {
 
 // The file is not a MapSource waypoint file: the type word of line 1, 2 or 4 is wrong. `partial`
 // holds what was read before.
+// The read was stopped by the wait window's Cancel.
+struct GpsReadCancelled {};
+
 class GpsWrongFileType : public std::runtime_error {
 public:
     explicit GpsWrongFileType(GpsWaypointFile partial)

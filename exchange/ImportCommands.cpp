@@ -12,6 +12,7 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 
 namespace exchange {
 
@@ -222,16 +223,26 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                                         "in the free fields"),
                          platform::Buttons::Ok, platform::Icon::Critical);
     }
+    static constexpr platform::LangueTexts kImporting{
+        "Importation des waypoints...", "Importing the waypoints...", "Import der Wegpunkte...",
+        "Importazione dei waypoint...", "Importeren van de waypoints..."};
     QStringList leftOut;
     int undated = 0;
     QString firstUndated;
+    bool cancelled = false;
     const int added = [&] {
         const platform::WaitCursor busy;
+        const platform::WalkWindow window(platform::InLangue(kImporting));
+        platform::WalkLooks looks;
         return HidingProgressOnError([&] {
             std::size_t i = 0;
             ImportTransaction transaction(
                 [&] { return FractionOf(static_cast<qint64>(i), static_cast<qint64>(count)); });
             for (; i < count; ++i) {
+                if (!looks.look()) {
+                    cancelled = true;
+                    return 0; // the transaction rolls back
+                }
                 const QStringList waypoint = cells(i);
                 try {
                     bool dateLeftEmpty = false;
@@ -252,10 +263,18 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                                                .toStdString());
                 }
             }
+            // The commit cannot be stopped: a Cancel pressed up to now still adds nothing.
+            if (!window.finishing()) {
+                cancelled = true;
+                return 0;
+            }
             transaction.commit();
             return transaction.added();
         });
     }();
+    if (cancelled) {
+        return 0;
+    }
     if (!leftOut.isEmpty()) {
         platform::MsgBox(LeftOutMessage(leftOut), platform::Buttons::Ok,
                          platform::Icon::Exclamation);

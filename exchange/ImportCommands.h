@@ -37,7 +37,8 @@ QString ChooseMapSourceFile();
 // i-th, asked for once each, in order) that has a position, as ImportCoordRecords; tells the user
 // once, before the first row, when the altitude has no free field to go into, once after the
 // import, naming them, when waypoints were left out for want of a position, and once, counting
-// them, when dates were left empty for want of a date in the chosen layout.
+// them, when dates were left empty for want of a date in the chosen layout. The wait window's
+// Cancel adds nothing and returns 0.
 int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                           const std::function<QStringList(std::size_t)>& cells);
 // The same for waypoints given whole.

@@ -46,6 +46,14 @@ bool CancelRequested() {
     return CurrentFeedback().cancelRequested();
 }
 
+void ShowBusyMessage(const QString& text) {
+    CurrentFeedback().showBusyMessage(text);
+}
+
+bool BeginFinishing() {
+    return CurrentFeedback().beginFinishing();
+}
+
 void SetProgress(double value) {
     if (std::isnan(value) || value < 0) {
         value = 0;

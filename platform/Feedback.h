@@ -21,6 +21,17 @@ public:
     // paint and input events of the wait window run first, so the work polls it only every tenth
     // of a second or so. False while no such window is shown.
     virtual bool cancelRequested() { return false; }
+
+    // The wait window of long work that cannot be stopped: modal like the one above, without a
+    // Cancel. cancelRequested lets its pending events run too, and answers false.
+    virtual void showBusyMessage(const QString& text) { showMessage(text); }
+    // The work can no longer be stopped: a last look at Cancel, then the Cancel is disabled and
+    // the wait window says the work is finishing. False when Cancel was pressed before: the work
+    // then stops and keeps nothing.
+    virtual bool beginFinishing() { return !cancelRequested(); }
+    // While the modal wait window is up, the other windows keep the look they have now: called
+    // once the wait window is shown, before the work uses the document they show.
+    virtual void keepWindowsDrawn() {}
 };
 
 // The feedback in use; a silent one until a window or test installs its own (not owned).
@@ -34,6 +45,11 @@ void FermeMessage();
 // long work that may be stopped, with no window in sight.
 void ShowCancellableMessage(const QString& text);
 bool CancelRequested();
+// The wait window of long work without a Cancel, which lets its events run at each
+// CancelRequested.
+void ShowBusyMessage(const QString& text);
+// The last phase of work shown with a Cancel begins (Feedback::beginFinishing).
+bool BeginFinishing();
 // Sets the progress bar to `value` clamped to 0..100, integer part.
 void SetProgress(double value);
 void ShowProgress(bool visible);

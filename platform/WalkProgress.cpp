@@ -15,9 +15,18 @@ std::ptrdiff_t FirstRowAt(int percent, std::ptrdiff_t total) {
 
 } // namespace
 
-WalkWindow::WalkWindow(const QString& text) {
+WalkWindow::WalkWindow(const QString& text, WalkCancel cancel) {
     ShowProgress(true);
-    ShowCancellableMessage(text);
+    if (cancel == WalkCancel::kOffered) {
+        ShowCancellableMessage(text);
+    } else {
+        ShowBusyMessage(text);
+    }
+    CurrentFeedback().keepWindowsDrawn();
+}
+
+bool WalkWindow::finishing() const {
+    return BeginFinishing();
 }
 
 WalkProgress::WalkProgress(std::ptrdiff_t total, bool looks)
@@ -36,10 +45,14 @@ bool WalkProgress::advance(std::ptrdiff_t done) {
     if (lastStep_ + kStep <= 100) {
         next_ = std::min(next_, FirstRowAt(lastStep_ + kStep, total_));
     }
-    // The last row lets them run too: what the command does after its walk starts afresh.
-    if (!looks_ || (looked_ && done < total_ && sinceLook_.elapsed() < kWalkEventsMs)) {
+    if (!looks_) {
         return true;
     }
+    // The last row lets them run too: what the command does after its walk starts afresh.
+    return done < total_ ? looksAtWindow_.look() : looksAtWindow_.lookNow();
+}
+
+bool WalkLooks::lookNow() {
     looked_ = true;
     sinceLook_.start();
     return !CancelRequested();

@@ -2,7 +2,8 @@
 
 // How long the windows go without their events while a command runs. The feedback installed here
 // notes each moment the work would let the events run: the showing of the wait window with its
-// Cancel, the work's looks at that Cancel, and the closing of the window. Two figures: the longest
+// Cancel (or of the one without, which takes its events too), the work's looks at that Cancel,
+// and the closing of the window. Two figures: the longest
 // time between two of those moments while the window is up (the walk), and the longest between
 // the command's start, those moments and its end (the whole command, with what it does before
 // and after its walk).
@@ -39,6 +40,7 @@ public:
         note(false);
         waiting_ = true;
     }
+    void showBusyMessage(const QString& text) override { showCancellableMessage(text); }
     bool cancelRequested() override {
         if (waiting_) {
             note(true);

@@ -94,7 +94,7 @@ protected:
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr) {
+            if (modal == nullptr || app_test::IsWaitWindow(modal)) {
                 return;
             }
             auto* dialog = qobject_cast<QFileDialog*>(modal);

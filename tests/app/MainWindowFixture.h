@@ -134,12 +134,19 @@ protected:
     QString helpOpened_;
 };
 
+// Whether `window` is the wait window of long work, which is modal while the work takes its events
+// but is no dialog for a user to answer.
+inline bool IsWaitWindow(const QWidget* window) {
+    return window != nullptr && window->objectName() == QLatin1String("frmMessage");
+}
+
 // While it lives, closes every modal dialog that an event loop shows (the period dialog of New).
 class DialogCloser {
 public:
     DialogCloser() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
+            if (QWidget* dialog = QApplication::activeModalWidget();
+                dialog != nullptr && !IsWaitWindow(dialog)) {
                 dialog->close();
                 ++closed;
             }
@@ -158,7 +165,8 @@ class WhenModal {
 public:
     explicit WhenModal(std::function<void(QWidget*)> act) : act_(std::move(act)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* dialog = QApplication::activeModalWidget(); dialog != nullptr && !done) {
+            if (QWidget* dialog = QApplication::activeModalWidget();
+                dialog != nullptr && !IsWaitWindow(dialog) && !done) {
                 done = true;
                 act_(dialog);
             }

@@ -119,7 +119,9 @@ bool ProgramWindowsTest::Reach(const WindowRoad& road,
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!waiting || modal == nullptr || modal == current) {
+        // The wait window of long work (the read of a waypoint file) is no step's window.
+        if (!waiting || modal == nullptr || modal == current ||
+            modal->objectName() == QLatin1String("frmMessage")) {
             return;
         }
         waiting = false;

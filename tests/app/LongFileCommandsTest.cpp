@@ -1,0 +1,302 @@
+// The long file commands keep the windows alive as the walks do: Open, Save, Save As and both
+// steps of the waypoint import, each chosen from its menu, show the wait window and move the
+// progress bar while the windows take their events, and a click on the menu bar or keys typed in
+// the title box meanwhile are dropped. The automatic save does not start inside them.
+
+#include "MainWindowFixture.h"
+#include "app/Prefer.h"
+#include "app/PreferencesLogic.h"
+#include "exchange/GarminImportWindow.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <functional>
+#include <set>
+
+namespace {
+
+using testing_support::ChooseFile;
+using testing_support::SaveAs;
+using testing_support::ScriptedPrompter;
+
+constexpr int kRecords = 60000;
+
+QWidget* WaitWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("frmMessage") && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// What the user meets while the wait window is up: the values the progress bar paints, and at
+// each tick of a timer of the windows' thread, the first time, a click on the Edit menu and keys
+// typed in the title box, which wait for the program to take its events.
+class UserDuringCommand final : public QObject {
+public:
+    explicit UserDuringCommand(app::Form1& form) : form_(form) {
+        QCoreApplication::instance()->installEventFilter(this);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(1);
+    }
+    ~UserDuringCommand() override { QCoreApplication::instance()->removeEventFilter(this); }
+    UserDuringCommand(const UserDuringCommand&) = delete;
+    UserDuringCommand& operator=(const UserDuringCommand&) = delete;
+
+    int ticks = 0;
+    std::set<int> barValues;
+    bool clicked = false;
+
+    int stepsBetween() const {
+        return static_cast<int>(std::count_if(barValues.begin(), barValues.end(),
+                                              [](int v) { return v > 0 && v < 100; }));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == form_.ProgressBar1 &&
+            WaitWindow() != nullptr) {
+            barValues.insert(form_.ProgressBar1->value());
+        }
+        return false;
+    }
+
+private:
+    void tick() {
+        if (WaitWindow() == nullptr) {
+            return;
+        }
+        ++ticks;
+        // The automatic save's timer, due at every tick, waits for the command's end.
+        form_.Timer1_Timer();
+        if (clicked) {
+            return;
+        }
+        clicked = true;
+        QMenuBar* bar = form_.menuBar();
+        const QPoint title = bar->actionGeometry(form_.MnuEdition->menuAction()).center();
+        QTest::mouseClick(form_.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&form_, title));
+        for (const QChar c : QStringLiteral("typed")) {
+            QCoreApplication::postEvent(form_.BoxTitre,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, c));
+        }
+    }
+
+    app::Form1& form_;
+    QTimer timer_;
+};
+
+// A MapSource waypoint file of `count` waypoints over Belgium.
+bool WriteWaypointFile(const QString& file, int count) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    out.write("Grid\tLat/Lon hddd\xb0mm.mmm'\t\r\nDatum\tWGS 84\t\r\n\r\n"
+              "Header\tName\tDescription\tType\tPosition\tAltitude\tDepth\tProximity\t"
+              "Display Mode\tColor\tSymbol\tFacility\tCity\tState\tCountry\t\r\n");
+    for (int i = 0; i < count; ++i) {
+        out.write(QStringLiteral("Waypoint\tW%1\tsite\tUser Waypoint\tN50 %2 E4 15.000\t\t\t\t"
+                                 "Symbol & Name\tUnknown\tFlag, Blue\t\t\t\tBE\t\r\n")
+                      .arg(i, 7, 10, QLatin1Char('0'))
+                      .arg(10 + (i % 40), 2, 10, QLatin1Char('0'))
+                      .toLatin1());
+    }
+    return out.flush();
+}
+
+struct FileCommand {
+    const char* name;
+    std::function<QAction*(app::Form1&)> item;
+    std::function<void(ScriptedPrompter&, const QString& folder)> answers;
+};
+
+class LongFileCommandsTest : public app_test::MainWindowTest {};
+
+TEST_F(LongFileCommandsTest, EachShowsItsProgressAndDropsAClickMadeMeanwhile) {
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(Load());
+    }
+    form_->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WriteLargeDistribution(path(QStringLiteral("long.deg")), kRecords));
+    ASSERT_TRUE(WriteWaypointFile(path(QStringLiteral("waypoints.txt")), kRecords));
+    // The automatic save would be due at every tick.
+    platform::Settings().AutoSave = 1;
+    platform::Settings().SaveInterval = 1;
+
+    const std::vector<FileCommand> commands = {
+        {"open", [](app::Form1& f) { return f.MnuOuvrir; },
+         [](ScriptedPrompter& p, const QString& folder) {
+             p.expect(ChooseFile(folder + QStringLiteral("/long.deg")));
+         }},
+        {"save", [](app::Form1& f) { return f.MnuEnregistrer; },
+         [](ScriptedPrompter&, const QString&) {}},
+        {"save as", [](app::Form1& f) { return f.MnuEnrSous; },
+         [](ScriptedPrompter& p, const QString& folder) {
+             p.expect(SaveAs(folder + QStringLiteral("/other.deg")));
+         }},
+        {"waypoint import", [](app::Form1& f) { return f.mnuImportGarmin[0]; },
+         [](ScriptedPrompter& p, const QString& folder) {
+             p.expect(ChooseFile(folder + QStringLiteral("/waypoints.txt")));
+         }},
+    };
+    for (const FileCommand& command : commands) {
+        SCOPED_TRACE(command.name);
+        // Open asks first about a changed document; the saves write only a changed one.
+        document::Document().FileModified = command.name == std::string("open") ? 0 : -1;
+        ScriptedPrompter prompter;
+        command.answers(prompter, dir_.path());
+        // The waypoint window, once its list is read, imports every waypoint; each of its two
+        // steps is watched on its own.
+        UserDuringCommand reading(*form_);
+        std::unique_ptr<UserDuringCommand> importing;
+        QTimer okOnWaypoints;
+        QObject::connect(&okOnWaypoints, &QTimer::timeout, [&] {
+            auto* window =
+                qobject_cast<exchange::frmImportGarmin*>(QApplication::activeModalWidget());
+            if (window != nullptr && !importing) {
+                importing = std::make_unique<UserDuringCommand>(*form_);
+                QTest::mouseClick(window->cmdImportGarmin(0), Qt::LeftButton);
+            }
+        });
+        okOnWaypoints.start(5);
+        const int rowsBefore =
+            document::Data1().bound() ? document::Data1().recordset().recordCount() : 0;
+        testing_support::ChooseMenuCommand(*form_, command.item(*form_));
+        okOnWaypoints.stop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.pending(), 0U);
+        std::vector<UserDuringCommand*> steps{&reading};
+        if (importing) {
+            steps.push_back(importing.get());
+            EXPECT_EQ(document::Data1().recordset().recordCount(), rowsBefore + kRecords);
+        }
+        for (const UserDuringCommand* step : steps) {
+            EXPECT_GT(step->ticks, 0) << "the windows took no event under the wait window";
+            EXPECT_GE(step->stepsBetween(), 2) << "the progress bar did not move";
+            EXPECT_TRUE(step->clicked);
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        EXPECT_FALSE(form_->BoxTitre->text().contains(QStringLiteral("typed")));
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    }
+}
+
+// The sum of the stored latitudes, which any recompute or import changes.
+double LatitudeSum() {
+    return document::WorkDb().execAndGet("SELECT TOTAL(LATITUDE) FROM DOVAZOV").getDouble();
+}
+
+// Presses the wait window's Cancel at the first tick of a timer of the windows' thread at which
+// it is shown while armed.
+class CancelWhenShown final {
+public:
+    explicit CancelWhenShown(bool armedNow) : armed(armedNow) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* wait = WaitWindow();
+            if (!armed || pressed || wait == nullptr) {
+                return;
+            }
+            pressed = true;
+            QTest::mouseClick(wait->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
+                              Qt::LeftButton);
+        });
+        timer_.start(1);
+    }
+    bool armed;
+    bool pressed = false;
+
+private:
+    QTimer timer_;
+};
+
+// A Cancel pressed while the recompute after a new destination datum runs, while the waypoint
+// file is read into its window, or while its waypoints are imported, leaves the document, its
+// datum and its changed flag as they were.
+TEST_F(LongFileCommandsTest, CancelLeavesEverythingAsItWas) {
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(Load());
+    }
+    const QString file = path(QStringLiteral("long.deg"));
+    ASSERT_TRUE(WriteLargeDistribution(file, kRecords));
+    ASSERT_TRUE(WriteWaypointFile(path(QStringLiteral("waypoints.txt")), kRecords));
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(file, form_->readerHooks()));
+    }
+    form_->ActiveMenus();
+    form_->show();
+    QCoreApplication::processEvents();
+    const int destination = geodesy::Datums().DestIndex;
+    const double latitudes = LatitudeSum();
+    const int rows = document::Data1().recordset().recordCount();
+
+    struct CancelCase {
+        const char* name;
+        QAction* item;
+        bool armedAtOnce; // else once the window the command opens is confirmed
+    };
+    const std::vector<CancelCase> cases = {
+        {"recompute to a new destination datum", form_->MnuPreferences, false},
+        {"waypoint file read", form_->mnuImportGarmin[0], true},
+        {"waypoint import", form_->mnuImportGarmin[0], false},
+    };
+    for (const CancelCase& command : cases) {
+        SCOPED_TRACE(command.name);
+        ScriptedPrompter prompter;
+        if (command.item == form_->mnuImportGarmin[0]) {
+            prompter.expect(ChooseFile(path(QStringLiteral("waypoints.txt"))));
+        } else {
+            prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
+        }
+        CancelWhenShown user(command.armedAtOnce);
+        bool confirmed = false;
+        QTimer confirm;
+        QObject::connect(&confirm, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (confirmed || modal == nullptr || modal == WaitWindow()) {
+                return;
+            }
+            confirmed = true;
+            user.armed = true;
+            if (auto* prefer = qobject_cast<app::Prefer*>(modal)) {
+                QStringList items;
+                for (int i = 0; i < prefer->cmbDatum->count(); ++i) {
+                    items << prefer->cmbDatum->itemText(i);
+                }
+                prefer->cmbDatum->setCurrentIndex(
+                    app::FindDatumItem(items, QStringLiteral("OGB-M")));
+                QTest::mouseClick(prefer->Command1, Qt::LeftButton);
+                // The cancelled recompute leaves the dialog open.
+                EXPECT_TRUE(prefer->isVisible());
+                QTest::mouseClick(prefer->Command2, Qt::LeftButton);
+            } else if (auto* waypoints = qobject_cast<exchange::frmImportGarmin*>(modal)) {
+                QTest::mouseClick(waypoints->cmdImportGarmin(0), Qt::LeftButton);
+            } else {
+                ADD_FAILURE() << "another window: " << modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        confirm.start(5);
+        testing_support::ChooseMenuCommand(*form_, command.item);
+        confirm.stop();
+        EXPECT_TRUE(user.pressed) << "no Cancel was offered";
+        EXPECT_EQ(confirmed, !command.armedAtOnce) << "the window after the read";
+        EXPECT_EQ(geodesy::Datums().DestIndex, destination);
+        EXPECT_EQ(LatitudeSum(), latitudes);
+        EXPECT_EQ(document::Data1().recordset().recordCount(), rows);
+        EXPECT_EQ(document::Document().FileModified, 0);
+        EXPECT_EQ(prompter.pending(), 0U);
+    }
+}
+
+} // namespace
