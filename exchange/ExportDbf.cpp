@@ -278,12 +278,13 @@ std::unique_ptr<TableWriter> OpenDbfWriter(bool foxPro, const QString& path,
     return std::make_unique<DbfTable>(foxPro, path, memoPath, columns, rowCount);
 }
 
-std::int64_t WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
-                            const document::RecordSet& records,
-                            const std::vector<ExportColumn>& columns, std::int64_t rowCount,
-                            const QString& memo) {
+std::optional<std::int64_t>
+WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
+               const document::RecordSet& records, const std::vector<ExportColumn>& columns,
+               std::int64_t rowCount, const QString& memo, platform::WalkProgress& progress) {
     DbfTable table(foxPro, path, memoPath, columns, rowCount);
-    const std::int64_t found = WriteStreamedRecords(table, records, columns, memo);
+    const std::optional<std::int64_t> found =
+        WriteStreamedRecords(table, records, columns, memo, progress);
     if (found == rowCount) {
         table.commit();
     }

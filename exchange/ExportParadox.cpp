@@ -298,12 +298,14 @@ std::unique_ptr<TableWriter> OpenParadoxWriter(const QString& path, const QStrin
     return std::make_unique<ParadoxTable>(path, tableName, columns, rowCount);
 }
 
-std::int64_t WriteParadoxExport(const QString& path, const QString& tableName,
-                                const document::RecordSet& records,
-                                const std::vector<ExportColumn>& columns, std::int64_t rowCount,
-                                const QString& memo) {
+std::optional<std::int64_t> WriteParadoxExport(const QString& path, const QString& tableName,
+                                               const document::RecordSet& records,
+                                               const std::vector<ExportColumn>& columns,
+                                               std::int64_t rowCount, const QString& memo,
+                                               platform::WalkProgress& progress) {
     ParadoxTable table(path, tableName, columns, rowCount);
-    const std::int64_t found = WriteStreamedRecords(table, records, columns, memo);
+    const std::optional<std::int64_t> found =
+        WriteStreamedRecords(table, records, columns, memo, progress);
     if (found == rowCount) {
         table.commit();
     }

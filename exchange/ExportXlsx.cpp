@@ -213,13 +213,18 @@ std::unique_ptr<TableWriter> OpenXlsxWriter(const QString& path, const QString& 
     return std::make_unique<XlsxTable>(path, tableName, columns, rowCount);
 }
 
-void WriteXlsxExport(const QString& path, const QString& tableName,
-                     const document::RecordSet& records, const std::vector<ExportColumn>& columns,
-                     std::int64_t rowCount, const QString& memo) {
+std::optional<std::int64_t> WriteXlsxExport(const QString& path, const QString& tableName,
+                                            const document::RecordSet& records,
+                                            const std::vector<ExportColumn>& columns,
+                                            std::int64_t rowCount, const QString& memo,
+                                            platform::WalkProgress& progress) {
     XlsxWorkbook book(path, tableName, NamesOf(columns), rowCount, RowBytes(columns, memo.size()));
     XlsxRows rows(book, columns, memo);
-    StreamRecords(records, rows);
-    book.commit();
+    const std::optional<std::int64_t> found = StreamRecords(records, rows, progress);
+    if (found == rowCount) {
+        book.commit();
+    }
+    return found;
 }
 
 } // namespace exchange
