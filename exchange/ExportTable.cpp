@@ -4,7 +4,6 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "document/RecordSetBookmarks.h"
-#include "document/RowStream.h"
 #include "platform/FileReplacement.h"
 #include "platform/WalkProgress.h"
 
@@ -12,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace exchange {
 
@@ -230,29 +230,10 @@ bool WriteTableExport(ExportTarget target, const QString& path, const document::
                       const ExportChoice& choice, const QString& memo) {
     const QString tableName = TableNameOf(target, path);
     const std::vector<ExportColumn> columns = TableColumns(choice);
-    if (target != ExportTarget::Sqlite) {
-        return WriteDirectExport(target, path, tableName, records, columns, memo);
+    if (target == ExportTarget::Sqlite) {
+        return WriteSqliteExport(path, tableName, records, columns, memo);
     }
-    // Each row is checked before it is written; a refusal or the Cancel drops the writer
-    // uncommitted, so the target is left as it was.
-    const std::unique_ptr<TableWriter> writer =
-        OpenTableWriter(target, path, tableName, columns, records.recordCount());
-    platform::SetProgress(0);
-    platform::WalkProgress progress(records.recordCount());
-    document::RowStream rows(records);
-    document::Record record;
-    std::int64_t number = 0;
-    while (rows.next(record)) {
-        const std::vector<CellValue> row = TableRow(columns, record, memo);
-        CheckRow(columns, row, ++number);
-        CheckTargetLimits(target, columns, row, number);
-        writer->addRow(row);
-        if (!progress.reached(number)) {
-            return false;
-        }
-    }
-    writer->commit();
-    return true;
+    return WriteDirectExport(target, path, tableName, records, columns, memo);
 }
 
 void CheckWrittenRows(std::int64_t written, std::int64_t counted, const QString& path) {
@@ -263,20 +244,28 @@ void CheckWrittenRows(std::int64_t written, std::int64_t counted, const QString&
     }
 }
 
-void ReplaceFromFile(const QString& source, const QString& target) {
+bool ReplaceFromFile(const QString& source, const QString& target,
+                     const std::function<bool(double)>& copied) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         throw platform::FileWriteError(in.errorString(), source);
     }
+    const double size = std::max<double>(static_cast<double>(in.size()), 1.0);
     platform::FileReplacement out(target);
     QByteArray chunk;
+    qint64 done = 0;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         out.write(chunk);
+        done += chunk.size();
+        if (copied && !copied(static_cast<double>(done) / size)) {
+            return false; // the replacement is dropped: the target stays as it was
+        }
     }
     if (in.error() != QFileDevice::NoError) {
         throw platform::FileWriteError(in.errorString(), source);
     }
     out.commit();
+    return true;
 }
 
 } // namespace exchange

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -106,6 +107,12 @@ std::optional<std::int64_t> WriteXlsxExport(const QString& path, const QString& 
 inline constexpr qsizetype kExcelCellChars = 32767;
 std::unique_ptr<TableWriter> OpenSqliteWriter(const QString& path, const QString& tableName,
                                               const std::vector<ExportColumn>& columns);
+// The SQLite export of WriteTableExport: each record's TableRow checked and added to the writer of
+// OpenSqliteWriter, then the database copied into place, with the progress bar and the wait
+// window's events over both. False when its Cancel stopped the export, the target left as it was.
+bool WriteSqliteExport(const QString& path, const QString& tableName,
+                       const document::RecordSet& records, const std::vector<ExportColumn>& columns,
+                       const QString& memo);
 
 // The number of rows a target cannot hold: those of a worksheet, those of a Paradox 3.x table.
 // RefuseValue for the first row beyond.
@@ -127,6 +134,9 @@ void CheckWrittenRows(std::int64_t written, std::int64_t counted, const QString&
 QString QuotedIdentifier(const QString& name);
 
 // Copies a file made by a library in a private folder into `target` through a file replacement.
-void ReplaceFromFile(const QString& source, const QString& target);
+// After each piece, `copied` (when given) is told the share of the file copied so far, 0 to 1;
+// once it answers false the copy stops, the target is left as it was and the result is false.
+bool ReplaceFromFile(const QString& source, const QString& target,
+                     const std::function<bool(double)>& copied = {});
 
 } // namespace exchange

@@ -5,6 +5,8 @@
 
 #include "../app/MainWindowFixture.h"
 #include "../support/MenuChoice.h"
+#include "ExportFixture.h"
+#include "ExportReaders.h"
 #include "app/frmMessage.h"
 #include "common/AppError.h"
 #include "document/DistributionReader.h"
@@ -209,39 +211,131 @@ TEST_F(ExportWaitWindowTest, TheCancelOfEachExportLeavesItsTargetAsItWas) {
     }
 }
 
-// A Paradox 3.x table holds 524,280 records of every column: a document of one more is refused
-// with the message naming the record beyond, before the file is asked for.
-TEST_F(ExportWaitWindowTest, AParadoxExportBeyondATablesRecordsIsRefusedBeforeTheFileIsAsked) {
+// A Paradox 3.x table holds 524,280 records of every column, a worksheet 1,048,575 below its
+// header: a document of more is refused with the message naming the record beyond, before the
+// file is asked for.
+TEST_F(ExportWaitWindowTest, AnExportBeyondTheRecordsATargetHoldsIsRefusedBeforeTheFileIsAsked) {
     {
         ScriptedPrompter quiet;
         ASSERT_TRUE(Load());
     }
-    const std::int64_t limit = exchange::ParadoxRowLimit(exchange::TableColumns({}));
-    ASSERT_EQ(limit, 524280);
+    const std::int64_t paradox = exchange::ParadoxRowLimit(exchange::TableColumns({}));
+    ASSERT_EQ(paradox, 524280);
+    constexpr std::int64_t kSheet = 1048575;
     SQLite::Database& db = document::WorkDb();
     SQLite::Transaction adding(db);
     db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                            "WHERE i < %1) INSERT INTO DOVAZOV (PERIOD, LATITUDE, LONGITUDE, N1, "
                            "N2, DATUM, ORIGINAL, DATE, COMMENT) SELECT 1, 50.5, 4.25, 3, 1, "
                            "'EUR-M', 'deg 50.5 4.25', '2001', 'c' FROM n")
-                .arg(limit + 1)
+                .arg(kSheet + 1)
                 .toStdString());
     adding.commit();
     const document::RecordSet records = document::RecordSet::open(db, QStringLiteral("DOVAZOV"));
-    ScriptedPrompter prompter; // asked nothing
-    try {
-        exchange::ExportDatabase(ExportTarget::Paradox, records, {}, QStringLiteral("t / c"));
-        ADD_FAILURE() << "not refused";
-    } catch (const common::AppError& e) {
-        EXPECT_EQ(e.number(), 3163);
-        EXPECT_EQ(e.description(),
-                  QStringLiteral("Record %1, column \"Period\": a Paradox 3.x table of these "
-                                 "columns holds at most %2 records. Nothing was written.")
-                      .arg(limit + 1)
-                      .arg(limit)
-                      .toStdString());
+    const struct {
+        ExportTarget target;
+        std::int64_t limit;
+        QString holds;
+    } cases[] = {
+        {ExportTarget::Paradox, paradox,
+         QStringLiteral("a Paradox 3.x table of these columns holds at most %1 records")
+             .arg(paradox)},
+        {ExportTarget::Excel, kSheet,
+         QStringLiteral("a worksheet holds at most %1 records").arg(kSheet)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holds.toStdString());
+        ScriptedPrompter prompter; // asked nothing
+        try {
+            exchange::ExportDatabase(c.target, records, {}, QStringLiteral("t / c"));
+            ADD_FAILURE() << "not refused";
+        } catch (const common::AppError& e) {
+            EXPECT_EQ(e.number(), 3163);
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("Record %1, column \"Period\": %2. Nothing was written.")
+                          .arg(c.limit + 1)
+                          .arg(c.holds)
+                          .toStdString());
+        }
+        EXPECT_TRUE(prompter.fileDialogs().empty());
     }
-    EXPECT_TRUE(prompter.fileDialogs().empty());
+}
+
+} // namespace
+} // namespace export_test
+
+namespace export_test {
+namespace {
+
+// The copy of the SQLite export into place stops when its caller's Cancel says so: the file it
+// was to replace keeps its bytes and no other file stays beside it; else the copy replaces it.
+TEST(ExportCopyIntoPlace, ACopyStoppedAfterAPieceLeavesTheTargetAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("made.sqlite"));
+    const QString target = dir.filePath(QStringLiteral("out/table.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
+    const QByteArray made(3 << 20, 'm'); // three pieces
+    for (const auto& [file, bytes] :
+         {std::pair{source, made}, std::pair{target, QByteArray("old")}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const auto targetBytes = [&target] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    std::vector<double> shares;
+    EXPECT_FALSE(exchange::ReplaceFromFile(source, target, [&shares](double share) {
+        shares.push_back(share);
+        return shares.size() < 2;
+    }));
+    EXPECT_EQ(shares, (std::vector<double>{1.0 / 3, 2.0 / 3}));
+    EXPECT_EQ(targetBytes(), "old");
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"table.sqlite"});
+
+    EXPECT_TRUE(exchange::ReplaceFromFile(source, target, [](double) { return true; }));
+    EXPECT_EQ(targetBytes(), made);
+}
+
+// The tables whose header counts the records take the list's count without a walk: rows deleted
+// after the list was made are left out, and the table read back holds the rows there, in order.
+class ExportRowsGoneTest : public ExportTest {};
+
+TEST_F(ExportRowsGoneTest, EveryTargetHoldsTheListedRowsThatAreThere) {
+    for (int i = 0; i < 9; ++i) {
+        Add({i, 50.5F, 4.25F, i, -i, "F", "BEL72", "lmb 1 2", "",
+             QStringLiteral("site %1").arg(i)});
+    }
+    const document::RecordSet shown =
+        Shown(QStringLiteral("SELECT * FROM DOVAZOV ORDER BY Counter"));
+    document::WorkDb().exec("DELETE FROM DOVAZOV WHERE Counter IN (2, 5, 9)");
+    const struct {
+        const char* label;
+        ExportTarget target;
+        const char* file;
+        ReadTable (*read)(const QString&);
+    } targets[] = {
+        {"SQLite", ExportTarget::Sqlite, "gone.sqlite", ReadSqlite},
+        {"FoxPro", ExportTarget::FoxPro, "gone.dbf", ReadDbf},
+        {"dBASE", ExportTarget::DBase, "gone4.dbf", ReadDbf},
+        {"Paradox", ExportTarget::Paradox, "gone.db", ReadParadox},
+        {"Excel", ExportTarget::Excel, "gone.xlsx", ReadXlsx},
+    };
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.label);
+        const QString file = path(QString::fromLatin1(t.file));
+        ASSERT_TRUE(exchange::WriteTableExport(t.target, file, shown, {}, "t / c"));
+        const ReadTable table = t.read(file);
+        QStringList comments;
+        for (const std::vector<QVariant>& row : table.rows) {
+            comments << row[9].toString();
+        }
+        EXPECT_EQ(comments,
+                  (QStringList{"site 0", "site 2", "site 3", "site 5", "site 6", "site 7"}));
+    }
 }
 
 } // namespace
