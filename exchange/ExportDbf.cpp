@@ -15,6 +15,7 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "exchange/ByteLayout.h"
+#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/QueuedWrite.h"
 #include "exchange/StreamedFields.h"
@@ -286,7 +287,7 @@ WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
     const std::optional<std::int64_t> found =
         WriteStreamedRecords(table, records, columns, memo, progress);
     if (found == rowCount) {
-        table.commit();
+        FinishWithEvents([&table] { table.commit(); });
     }
     return found;
 }

@@ -14,6 +14,7 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "exchange/ByteLayout.h"
+#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/QueuedWrite.h"
 #include "exchange/StreamedFields.h"
@@ -307,7 +308,7 @@ std::optional<std::int64_t> WriteParadoxExport(const QString& path, const QStrin
     const std::optional<std::int64_t> found =
         WriteStreamedRecords(table, records, columns, memo, progress);
     if (found == rowCount) {
-        table.commit();
+        FinishWithEvents([&table] { table.commit(); });
     }
     return found;
 }

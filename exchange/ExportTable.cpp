@@ -4,6 +4,7 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "document/RecordSetBookmarks.h"
+#include "exchange/ExportFinish.h"
 #include "platform/FileReplacement.h"
 #include "platform/WalkProgress.h"
 
@@ -264,7 +265,7 @@ bool ReplaceFromFile(const QString& source, const QString& target,
     if (in.error() != QFileDevice::NoError) {
         throw platform::FileWriteError(in.errorString(), source);
     }
-    out.commit();
+    FinishWithEvents([&out] { out.commit(); });
     return true;
 }
 

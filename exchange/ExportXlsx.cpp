@@ -5,6 +5,7 @@
 #include "document/ColumnStream.h"
 #include "document/Record.h"
 #include "document/RecordSet.h"
+#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/StreamedFields.h"
 #include "exchange/XlsxWorkbook.h"
@@ -222,7 +223,7 @@ std::optional<std::int64_t> WriteXlsxExport(const QString& path, const QString& 
     XlsxRows rows(book, columns, memo);
     const std::optional<std::int64_t> found = StreamRecords(records, rows, progress);
     if (found == rowCount) {
-        book.commit();
+        FinishWithEvents([&book] { book.commit(); });
     }
     return found;
 }

@@ -4,6 +4,7 @@
 // file is asked for.
 
 #include "../app/MainWindowFixture.h"
+#include "../support/HangGuard.h"
 #include "../support/MenuChoice.h"
 #include "ExportFixture.h"
 #include "ExportReaders.h"
@@ -11,14 +12,18 @@
 #include "common/AppError.h"
 #include "document/DistributionReader.h"
 #include "exchange/ExportCommands.h"
+#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/OptionsExport.h"
 
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 
 namespace export_test {
 namespace {
@@ -336,6 +341,46 @@ TEST_F(ExportRowsGoneTest, EveryTargetHoldsTheListedRowsThatAreThere) {
         EXPECT_EQ(comments,
                   (QStringList{"site 0", "site 2", "site 3", "site 5", "site 6", "site 7"}));
     }
+}
+
+// A wait window that lets the events run whenever the work looks at its Cancel, never pressed.
+class EventsFeedback final : public platform::Feedback {
+public:
+    EventsFeedback() { platform::SetFeedback(this); }
+    ~EventsFeedback() override { platform::SetFeedback(nullptr); }
+    EventsFeedback(const EventsFeedback&) = delete;
+    EventsFeedback& operator=(const EventsFeedback&) = delete;
+
+    void showMessage(const QString&) override {}
+    void closeMessage() override {}
+    void setProgressVisible(bool) override {}
+    void setProgressValue(int) override {}
+    bool cancelRequested() override {
+        QCoreApplication::processEvents();
+        return false;
+    }
+};
+
+// The files of an export are put in place while the windows take their events: a finish that
+// waits for an event of the windows' thread ends only because they run. What it raises comes back.
+TEST(ExportFinishTest, TheWindowsTakeTheirEventsWhileTheFilesArePutInPlace) {
+    const EventsFeedback feedback;
+    std::atomic<bool> handled{false};
+    QTimer::singleShot(0, [&handled] { handled = true; });
+    {
+        const testing_support::HangGuard guard("a finish that waits for the windows' events");
+        exchange::FinishWithEvents([&handled] {
+            while (!handled) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    EXPECT_TRUE(handled);
+    EXPECT_THROW(exchange::FinishWithEvents([] {
+                     throw platform::FileWriteError(QStringLiteral("No space left on device"),
+                                                    QStringLiteral("t.dbf"));
+                 }),
+                 platform::FileWriteError);
 }
 
 } // namespace
