@@ -286,8 +286,8 @@ WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
     DbfTable table(foxPro, path, memoPath, columns, rowCount);
     const std::optional<std::int64_t> found =
         WriteStreamedRecords(table, records, columns, memo, progress);
-    if (found == rowCount) {
-        FinishWithEvents([&table] { table.commit(); });
+    if (found == rowCount && !FinishWithEvents([&table] { table.commit(); })) {
+        return std::nullopt;
     }
     return found;
 }

@@ -8,7 +8,10 @@
 
 namespace exchange {
 
-void FinishWithEvents(const std::function<void()>& finish) {
+bool FinishWithEvents(const std::function<void()>& finish) {
+    if (platform::CancelRequested()) {
+        return false;
+    }
     std::future<void> done = std::async(std::launch::async, finish);
     while (done.wait_for(std::chrono::milliseconds(platform::kWalkEventsMs)) !=
            std::future_status::ready) {
@@ -16,6 +19,7 @@ void FinishWithEvents(const std::function<void()>& finish) {
         static_cast<void>(platform::CancelRequested());
     }
     done.get();
+    return true;
 }
 
 } // namespace exchange

@@ -7,9 +7,10 @@
 
 namespace exchange {
 
-// Runs `finish` on a thread of its own while the wait window takes its events every
-// platform::kWalkEventsMs, so that the windows stay drawn. The export can no longer be stopped
-// then: the wait window's Cancel is not looked at. Raises what `finish` raised, once it has ended.
-void FinishWithEvents(const std::function<void()>& finish);
+// Looks at the wait window's Cancel a last time: false, and `finish` not run, when it was
+// pressed. Else runs `finish` on a thread of its own while the wait window takes its events every
+// platform::kWalkEventsMs, so that the windows stay drawn; the export can no longer be stopped
+// then, and the Cancel is not looked at again. Raises what `finish` raised, once it has ended.
+[[nodiscard]] bool FinishWithEvents(const std::function<void()>& finish);
 
 } // namespace exchange

@@ -307,8 +307,8 @@ std::optional<std::int64_t> WriteParadoxExport(const QString& path, const QStrin
     ParadoxTable table(path, tableName, columns, rowCount);
     const std::optional<std::int64_t> found =
         WriteStreamedRecords(table, records, columns, memo, progress);
-    if (found == rowCount) {
-        FinishWithEvents([&table] { table.commit(); });
+    if (found == rowCount && !FinishWithEvents([&table] { table.commit(); })) {
+        return std::nullopt;
     }
     return found;
 }

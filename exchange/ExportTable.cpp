@@ -265,8 +265,7 @@ bool ReplaceFromFile(const QString& source, const QString& target,
     if (in.error() != QFileDevice::NoError) {
         throw platform::FileWriteError(in.errorString(), source);
     }
-    FinishWithEvents([&out] { out.commit(); });
-    return true;
+    return FinishWithEvents([&out] { out.commit(); });
 }
 
 } // namespace exchange

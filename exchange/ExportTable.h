@@ -76,7 +76,8 @@ std::unique_ptr<TableWriter> OpenDbfWriter(bool foxPro, const QString& path,
 // The DBF export of WriteTableExport, written straight from the table's columns: the bytes of
 // OpenDbfWriter given the TableRow of each record, at a fraction of the cost. Returns the number
 // of records found; the files are put in place only when that is `rowCount`. Each record found is
-// reported to `progress`; nothing, and no file put in place, once it answers the walk's Cancel.
+// reported to `progress`; nothing, and no file put in place, once the wait window's Cancel stops
+// the export, in the walk or before its files are put in place (FinishWithEvents).
 std::optional<std::int64_t>
 WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
                const document::RecordSet& records, const std::vector<ExportColumn>& columns,
@@ -135,7 +136,8 @@ QString QuotedIdentifier(const QString& name);
 
 // Copies a file made by a library in a private folder into `target` through a file replacement.
 // After each piece, `copied` (when given) is told the share of the file copied so far, 0 to 1;
-// once it answers false the copy stops, the target is left as it was and the result is false.
+// once it answers false the copy stops, the target is left as it was and the result is false, as
+// when the wait window's Cancel is pressed before the copy is put in place (FinishWithEvents).
 bool ReplaceFromFile(const QString& source, const QString& target,
                      const std::function<bool(double)>& copied = {});
 

@@ -222,8 +222,8 @@ std::optional<std::int64_t> WriteXlsxExport(const QString& path, const QString& 
     XlsxWorkbook book(path, tableName, NamesOf(columns), rowCount, RowBytes(columns, memo.size()));
     XlsxRows rows(book, columns, memo);
     const std::optional<std::int64_t> found = StreamRecords(records, rows, progress);
-    if (found == rowCount) {
-        FinishWithEvents([&book] { book.commit(); });
+    if (found == rowCount && !FinishWithEvents([&book] { book.commit(); })) {
+        return std::nullopt;
     }
     return found;
 }

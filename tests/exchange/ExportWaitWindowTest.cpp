@@ -4,6 +4,7 @@
 // file is asked for.
 
 #include "../app/MainWindowFixture.h"
+#include "../support/CancellingFeedback.h"
 #include "../support/HangGuard.h"
 #include "../support/MenuChoice.h"
 #include "ExportFixture.h"
@@ -369,18 +370,27 @@ TEST(ExportFinishTest, TheWindowsTakeTheirEventsWhileTheFilesArePutInPlace) {
     QTimer::singleShot(0, [&handled] { handled = true; });
     {
         const testing_support::HangGuard guard("a finish that waits for the windows' events");
-        exchange::FinishWithEvents([&handled] {
+        EXPECT_TRUE(exchange::FinishWithEvents([&handled] {
             while (!handled) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-        });
+        }));
     }
     EXPECT_TRUE(handled);
-    EXPECT_THROW(exchange::FinishWithEvents([] {
+    EXPECT_THROW(static_cast<void>(exchange::FinishWithEvents([] {
                      throw platform::FileWriteError(QStringLiteral("No space left on device"),
                                                     QStringLiteral("t.dbf"));
-                 }),
+                 })),
                  platform::FileWriteError);
+}
+
+// A Cancel pressed since the walk last looked still stops the export before its files go in
+// place.
+TEST(ExportFinishTest, ACancelPressedBeforeTheFinishRunsNothing) {
+    const testing_support::CancellingFeedback cancelling;
+    bool ran = false;
+    EXPECT_FALSE(exchange::FinishWithEvents([&ran] { ran = true; }));
+    EXPECT_FALSE(ran);
 }
 
 } // namespace
