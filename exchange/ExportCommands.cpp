@@ -15,6 +15,23 @@
 
 namespace exchange {
 
+namespace {
+
+// The wait window of an export: "Saving..." and the file, as the distribution file's save shows
+// them; its Cancel and the progress bar while it lives.
+class ExportWindow {
+public:
+    explicit ExportWindow(const QString& path)
+        : window_(platform::ResText(kSavingText) + QChar(13) + path) {}
+
+private:
+    static constexpr int kSavingText = 720;
+    platform::WaitCursor hourglass_;
+    platform::WalkWindow window_;
+};
+
+} // namespace
+
 QString ChooseExportFile(const QString& filter,
                          const std::function<QStringList(const QString&)>& filesOf,
                          const std::function<void(const QString&)>& check) {
@@ -55,22 +72,21 @@ void ExportText(int mode, const document::RecordSet& records, const ExportChoice
     if (path.isEmpty()) {
         return;
     }
-    platform::WaitCursor hourglass;
-    // "Saving..." and the file, as the distribution file's save shows them.
-    constexpr int kSavingText = 720;
-    const platform::WalkWindow window(platform::ResText(kSavingText) + QChar(13) + path);
+    const ExportWindow window(path);
     WriteTextExport(path, records, choice, mode);
 }
 
 void ExportDatabase(ExportTarget target, const document::RecordSet& records,
                     const ExportChoice& choice, const QString& memo) {
+    // A document the target cannot hold is refused before a file is asked for.
+    CheckExportRows(target, records, choice);
     const QString path = ChooseExportFile(
         ExportFilter(target), [target](const QString& file) { return ExportFiles(target, file); },
         [target](const QString& file) { TableNameOf(target, file); });
     if (path.isEmpty()) {
         return;
     }
-    platform::WaitCursor hourglass;
+    const ExportWindow window(path);
     WriteTableExport(target, path, records, choice, memo);
 }
 

@@ -31,7 +31,9 @@ QString ChooseExportFile(const QString& filter,
 // the progress bar.
 void ExportText(int mode, const document::RecordSet& records, const ExportChoice& choice);
 // The database export of `records` to the target of menu entry `index`, after the options were
-// confirmed; `memo` goes into the Memo column of every row.
+// confirmed; `memo` goes into the Memo column of every row. A document of more records than the
+// target holds is refused before the file is asked for; then the file is written as the text
+// export's, with the wait window, its Cancel and the progress bar.
 void ExportDatabase(ExportTarget target, const document::RecordSet& records,
                     const ExportChoice& choice, const QString& memo);
 

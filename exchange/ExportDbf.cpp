@@ -15,6 +15,7 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "exchange/ByteLayout.h"
+#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/QueuedWrite.h"
 #include "exchange/StreamedFields.h"
@@ -278,14 +279,15 @@ std::unique_ptr<TableWriter> OpenDbfWriter(bool foxPro, const QString& path,
     return std::make_unique<DbfTable>(foxPro, path, memoPath, columns, rowCount);
 }
 
-std::int64_t WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
-                            const document::RecordSet& records,
-                            const std::vector<ExportColumn>& columns, std::int64_t rowCount,
-                            const QString& memo) {
+std::optional<std::int64_t>
+WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
+               const document::RecordSet& records, const std::vector<ExportColumn>& columns,
+               std::int64_t rowCount, const QString& memo, platform::WalkProgress& progress) {
     DbfTable table(foxPro, path, memoPath, columns, rowCount);
-    const std::int64_t found = WriteStreamedRecords(table, records, columns, memo);
-    if (found == rowCount) {
-        table.commit();
+    const std::optional<std::int64_t> found =
+        WriteStreamedRecords(table, records, columns, memo, progress);
+    if (found == rowCount && !FinishWithEvents([&table] { table.commit(); })) {
+        return std::nullopt;
     }
     return found;
 }

@@ -14,6 +14,7 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "exchange/ByteLayout.h"
+#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/QueuedWrite.h"
 #include "exchange/StreamedFields.h"
@@ -298,14 +299,16 @@ std::unique_ptr<TableWriter> OpenParadoxWriter(const QString& path, const QStrin
     return std::make_unique<ParadoxTable>(path, tableName, columns, rowCount);
 }
 
-std::int64_t WriteParadoxExport(const QString& path, const QString& tableName,
-                                const document::RecordSet& records,
-                                const std::vector<ExportColumn>& columns, std::int64_t rowCount,
-                                const QString& memo) {
+std::optional<std::int64_t> WriteParadoxExport(const QString& path, const QString& tableName,
+                                               const document::RecordSet& records,
+                                               const std::vector<ExportColumn>& columns,
+                                               std::int64_t rowCount, const QString& memo,
+                                               platform::WalkProgress& progress) {
     ParadoxTable table(path, tableName, columns, rowCount);
-    const std::int64_t found = WriteStreamedRecords(table, records, columns, memo);
-    if (found == rowCount) {
-        table.commit();
+    const std::optional<std::int64_t> found =
+        WriteStreamedRecords(table, records, columns, memo, progress);
+    if (found == rowCount && !FinishWithEvents([&table] { table.commit(); })) {
+        return std::nullopt;
     }
     return found;
 }

@@ -4,12 +4,16 @@
 // are quoted as identifiers, never pasted into SQL as they come. The rows go in one transaction
 // into a file in a private folder, which is then copied into place.
 
+#include "document/RecordSet.h"
+#include "document/RowStream.h"
 #include "exchange/ExportTable.h"
 #include "platform/FileReplacement.h"
+#include "platform/WalkProgress.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
 #include <memory>
 
 namespace exchange {
@@ -52,6 +56,10 @@ public:
         try {
             db_ = std::make_unique<SQLite::Database>(QFile::encodeName(file_).toStdString(),
                                                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            // A scratch file: a failure drops it whole, and its copy into place is what is
+            // flushed to disk, so neither a journal nor the engine's own flushes serve.
+            db_->exec("PRAGMA journal_mode = OFF");
+            db_->exec("PRAGMA synchronous = OFF");
             QStringList definitions;
             QStringList marks;
             for (const ExportColumn& column : columns) {
@@ -93,7 +101,11 @@ public:
         }
     }
 
-    void commit() override {
+    void commit() override { commit({}); }
+
+    // Ends the database and copies it into place, telling `copied` as ReplaceFromFile does; false
+    // when it stopped the copy.
+    bool commit(const std::function<bool(double)>& copied) {
         try {
             transaction_->commit();
             insert_.reset();
@@ -102,7 +114,7 @@ public:
         } catch (const SQLite::Exception& error) {
             throw platform::FileWriteError(QString::fromUtf8(error.what()), target_);
         }
-        ReplaceFromFile(file_, target_);
+        return ReplaceFromFile(file_, target_, copied);
     }
 
 private:
@@ -119,6 +131,36 @@ private:
 std::unique_ptr<TableWriter> OpenSqliteWriter(const QString& path, const QString& tableName,
                                               const std::vector<ExportColumn>& columns) {
     return std::make_unique<SqliteTable>(path, tableName, columns);
+}
+
+bool WriteSqliteExport(const QString& path, const QString& tableName,
+                       const document::RecordSet& records, const std::vector<ExportColumn>& columns,
+                       const QString& memo) {
+    // The copy into place takes about an eighth of the time of the rows: the progress bar gives it
+    // that share, after them.
+    constexpr std::ptrdiff_t kRowsPerCopyShare = 8;
+    const std::ptrdiff_t rowCount = records.recordCount();
+    const std::ptrdiff_t copyShare = rowCount / kRowsPerCopyShare;
+    // Each row is checked before it is written; a refusal or the Cancel drops the table
+    // uncommitted, so the target is left as it was.
+    SqliteTable table(path, tableName, columns);
+    platform::SetProgress(0);
+    platform::WalkProgress progress(rowCount + copyShare);
+    document::RowStream rows(records);
+    document::Record record;
+    std::int64_t number = 0;
+    while (rows.next(record)) {
+        const std::vector<CellValue> row = TableRow(columns, record, memo);
+        CheckRow(columns, row, ++number);
+        CheckTargetLimits(ExportTarget::Sqlite, columns, row, number);
+        table.addRow(row);
+        if (!progress.reached(std::min<std::ptrdiff_t>(number, rowCount))) {
+            return false;
+        }
+    }
+    return table.commit([&](double share) {
+        return progress.reached(rowCount + static_cast<std::ptrdiff_t>(share * copyShare));
+    });
 }
 
 } // namespace exchange

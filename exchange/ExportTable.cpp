@@ -4,13 +4,15 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "document/RecordSetBookmarks.h"
-#include "document/RowStream.h"
+#include "exchange/ExportFinish.h"
 #include "platform/FileReplacement.h"
+#include "platform/WalkProgress.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace exchange {
 
@@ -147,73 +149,92 @@ std::unique_ptr<TableWriter> OpenTableWriter(ExportTarget target, const QString&
 
 namespace {
 
-// The rows of `records` that are there (a listed row may have gone since the list was made).
-std::int64_t RowsThere(const document::RecordSet& records) {
+// The rows of `records` that are there (a listed row may have gone since the list was made), at
+// most `upTo`.
+std::int64_t RowsThere(const document::RecordSet& records, std::int64_t upTo) {
     std::int64_t count = 0;
     document::ColumnStream rows(records, "");
-    while (rows.next()) {
+    while (count < upTo && rows.next()) {
         ++count;
     }
     return count;
 }
 
-// The DBF and Paradox exports, written straight from the table's columns. Their headers hold the
-// number of records, which the list gives without a walk when all its rows are there, as nearly
-// always: only when some have gone is the table written again with the number found.
-void WriteDirectExport(ExportTarget target, const QString& path, const QString& tableName,
+// The most records `target` holds with `columns`; nothing for a target without a limit of its own.
+std::optional<std::int64_t> RowLimit(ExportTarget target,
+                                     const std::vector<ExportColumn>& columns) {
+    switch (target) {
+    case ExportTarget::Excel:
+        return kSheetRows - 1;
+    case ExportTarget::Paradox:
+        return ParadoxRowLimit(columns);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The number of records a header counts: the list's, which the list gives without a walk; only
+// when that is beyond the target's limit are the rows there counted, up to the first beyond it.
+std::int64_t RowsToCount(ExportTarget target, const std::vector<ExportColumn>& columns,
+                         const document::RecordSet& records) {
+    const std::int64_t listed = records.bookmarkList()->size();
+    const std::optional<std::int64_t> limit = RowLimit(target, columns);
+    return limit && listed > *limit ? RowsThere(records, *limit + 1) : listed;
+}
+
+// The Excel, DBF and Paradox exports, written straight from the table's columns. Their headers
+// hold the number of records, which the list gives without a walk when all its rows are there, as
+// nearly always: only when some have gone is the table written again with the number found.
+bool WriteDirectExport(ExportTarget target, const QString& path, const QString& tableName,
                        const document::RecordSet& records, const std::vector<ExportColumn>& columns,
                        const QString& memo) {
-    std::int64_t count = records.bookmarkList()->size();
-    if (target == ExportTarget::Paradox && count > ParadoxRowLimit(columns)) {
-        count = RowsThere(records);
-    }
+    const std::int64_t count = RowsToCount(target, columns, records);
     CheckTargetRows(target, columns, count);
     const auto write = [&](std::int64_t rows) {
-        if (target == ExportTarget::Paradox) {
-            return WriteParadoxExport(path, tableName, records, columns, rows, memo);
+        platform::SetProgress(0);
+        platform::WalkProgress progress(rows);
+        switch (target) {
+        case ExportTarget::Paradox:
+            return WriteParadoxExport(path, tableName, records, columns, rows, memo, progress);
+        case ExportTarget::Excel:
+            return WriteXlsxExport(path, tableName, records, columns, rows, memo, progress);
+        default: {
+            const QStringList files = ExportFiles(target, path);
+            return WriteDbfExport(target == ExportTarget::FoxPro, files[0], files[1], records,
+                                  columns, rows, memo, progress);
         }
-        const QStringList files = ExportFiles(target, path);
-        return WriteDbfExport(target == ExportTarget::FoxPro, files[0], files[1], records, columns,
-                              rows, memo);
+        }
     };
-    const std::int64_t found = write(count);
-    if (found != count) {
-        CheckWrittenRows(write(found), found, path);
+    const std::optional<std::int64_t> found = write(count);
+    if (!found) {
+        return false;
     }
+    if (*found != count) {
+        const std::optional<std::int64_t> again = write(*found);
+        if (!again) {
+            return false;
+        }
+        CheckWrittenRows(*again, *found, path);
+    }
+    return true;
 }
 
 } // namespace
 
-void WriteTableExport(ExportTarget target, const QString& path, const document::RecordSet& records,
+void CheckExportRows(ExportTarget target, const document::RecordSet& records,
+                     const ExportChoice& choice) {
+    const std::vector<ExportColumn> columns = TableColumns(choice);
+    CheckTargetRows(target, columns, RowsToCount(target, columns, records));
+}
+
+bool WriteTableExport(ExportTarget target, const QString& path, const document::RecordSet& records,
                       const ExportChoice& choice, const QString& memo) {
     const QString tableName = TableNameOf(target, path);
     const std::vector<ExportColumn> columns = TableColumns(choice);
-    if (target == ExportTarget::FoxPro || target == ExportTarget::DBase ||
-        target == ExportTarget::Paradox) {
-        WriteDirectExport(target, path, tableName, records, columns, memo);
-        return;
+    if (target == ExportTarget::Sqlite) {
+        return WriteSqliteExport(path, tableName, records, columns, memo);
     }
-
-    const std::int64_t count = RowsThere(records);
-    CheckTargetRows(target, columns, count);
-    if (target == ExportTarget::Excel) {
-        WriteXlsxExport(path, tableName, records, columns, count, memo);
-        return;
-    }
-    // Each row is checked before it is written; a refusal drops the writer uncommitted, so the
-    // target is left as it was.
-    const std::unique_ptr<TableWriter> writer =
-        OpenTableWriter(target, path, tableName, columns, count);
-    document::RowStream rows(records);
-    document::Record record;
-    std::int64_t number = 0;
-    while (rows.next(record)) {
-        const std::vector<CellValue> row = TableRow(columns, record, memo);
-        CheckRow(columns, row, ++number);
-        CheckTargetLimits(target, columns, row, number);
-        writer->addRow(row);
-    }
-    writer->commit();
+    return WriteDirectExport(target, path, tableName, records, columns, memo);
 }
 
 void CheckWrittenRows(std::int64_t written, std::int64_t counted, const QString& path) {
@@ -224,20 +245,27 @@ void CheckWrittenRows(std::int64_t written, std::int64_t counted, const QString&
     }
 }
 
-void ReplaceFromFile(const QString& source, const QString& target) {
+bool ReplaceFromFile(const QString& source, const QString& target,
+                     const std::function<bool(double)>& copied) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         throw platform::FileWriteError(in.errorString(), source);
     }
+    const double size = std::max<double>(static_cast<double>(in.size()), 1.0);
     platform::FileReplacement out(target);
     QByteArray chunk;
+    qint64 done = 0;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         out.write(chunk);
+        done += chunk.size();
+        if (copied && !copied(static_cast<double>(done) / size)) {
+            return false; // the replacement is dropped: the target stays as it was
+        }
     }
     if (in.error() != QFileDevice::NoError) {
         throw platform::FileWriteError(in.errorString(), source);
     }
-    out.commit();
+    return FinishWithEvents([&out] { out.commit(); });
 }
 
 } // namespace exchange

@@ -9,11 +9,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace document {
 class RecordSet;
+}
+
+namespace platform {
+class WalkProgress;
 }
 
 namespace exchange {
@@ -50,9 +56,17 @@ std::unique_ptr<TableWriter> OpenTableWriter(ExportTarget target, const QString&
 
 // Writes every record of `records`, in its order, as a table of `target` at `path`. A value the
 // target cannot hold ends the export with error 3163 naming the row and the column, and the
-// target's files are left as they were.
-void WriteTableExport(ExportTarget target, const QString& path, const document::RecordSet& records,
+// target's files are left as they were. The progress bar follows the records, and the wait window,
+// when one with a Cancel is shown, takes its events meanwhile (platform::WalkProgress). False when
+// its Cancel stopped the export: the target's files are then left as they were too.
+bool WriteTableExport(ExportTarget target, const QString& path, const document::RecordSet& records,
                       const ExportChoice& choice, const QString& memo);
+
+// Refuses, by RefuseValue, a document of more records than `target` holds with the columns of
+// `choice`: checked before a file is asked for or written. Counts the records still there only
+// when the list holds more than the target's limit, and stops at the first one beyond it.
+void CheckExportRows(ExportTarget target, const document::RecordSet& records,
+                     const ExportChoice& choice);
 
 // The writers of each target (ExportDbf.cpp, ExportParadox.cpp, ExportXlsx.cpp, ExportSqlite.cpp).
 std::unique_ptr<TableWriter> OpenDbfWriter(bool foxPro, const QString& path,
@@ -61,33 +75,45 @@ std::unique_ptr<TableWriter> OpenDbfWriter(bool foxPro, const QString& path,
                                            std::int64_t rowCount);
 // The DBF export of WriteTableExport, written straight from the table's columns: the bytes of
 // OpenDbfWriter given the TableRow of each record, at a fraction of the cost. Returns the number
-// of records found; the files are put in place only when that is `rowCount`.
-std::int64_t WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
-                            const document::RecordSet& records,
-                            const std::vector<ExportColumn>& columns, std::int64_t rowCount,
-                            const QString& memo);
+// of records found; the files are put in place only when that is `rowCount`. Each record found is
+// reported to `progress`; nothing, and no file put in place, once the wait window's Cancel stops
+// the export, in the walk or before its files are put in place (FinishWithEvents).
+std::optional<std::int64_t>
+WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
+               const document::RecordSet& records, const std::vector<ExportColumn>& columns,
+               std::int64_t rowCount, const QString& memo, platform::WalkProgress& progress);
 std::unique_ptr<TableWriter> OpenParadoxWriter(const QString& path, const QString& tableName,
                                                const std::vector<ExportColumn>& columns,
                                                std::int64_t rowCount);
 // The same for the Paradox export and OpenParadoxWriter.
-std::int64_t WriteParadoxExport(const QString& path, const QString& tableName,
-                                const document::RecordSet& records,
-                                const std::vector<ExportColumn>& columns, std::int64_t rowCount,
-                                const QString& memo);
+std::optional<std::int64_t> WriteParadoxExport(const QString& path, const QString& tableName,
+                                               const document::RecordSet& records,
+                                               const std::vector<ExportColumn>& columns,
+                                               std::int64_t rowCount, const QString& memo,
+                                               platform::WalkProgress& progress);
 // The most records of these columns a Paradox 3.x table holds (65,535 blocks of 4 KB).
 std::int64_t ParadoxRowLimit(const std::vector<ExportColumn>& columns);
 std::unique_ptr<TableWriter> OpenXlsxWriter(const QString& path, const QString& tableName,
                                             const std::vector<ExportColumn>& columns,
                                             std::int64_t rowCount);
 // The Excel export of WriteTableExport, written straight from the table's columns: the workbook
-// of OpenXlsxWriter given the TableRow of each record, at a fraction of the cost.
-void WriteXlsxExport(const QString& path, const QString& tableName,
-                     const document::RecordSet& records, const std::vector<ExportColumn>& columns,
-                     std::int64_t rowCount, const QString& memo);
+// of OpenXlsxWriter given the TableRow of each record, at a fraction of the cost. Found records
+// and the Cancel as for WriteDbfExport.
+std::optional<std::int64_t> WriteXlsxExport(const QString& path, const QString& tableName,
+                                            const document::RecordSet& records,
+                                            const std::vector<ExportColumn>& columns,
+                                            std::int64_t rowCount, const QString& memo,
+                                            platform::WalkProgress& progress);
 // The characters an Excel cell holds at most.
 inline constexpr qsizetype kExcelCellChars = 32767;
 std::unique_ptr<TableWriter> OpenSqliteWriter(const QString& path, const QString& tableName,
                                               const std::vector<ExportColumn>& columns);
+// The SQLite export of WriteTableExport: each record's TableRow checked and added to the writer of
+// OpenSqliteWriter, then the database copied into place, with the progress bar and the wait
+// window's events over both. False when its Cancel stopped the export, the target left as it was.
+bool WriteSqliteExport(const QString& path, const QString& tableName,
+                       const document::RecordSet& records, const std::vector<ExportColumn>& columns,
+                       const QString& memo);
 
 // The number of rows a target cannot hold: those of a worksheet, those of a Paradox 3.x table.
 // RefuseValue for the first row beyond.
@@ -109,6 +135,10 @@ void CheckWrittenRows(std::int64_t written, std::int64_t counted, const QString&
 QString QuotedIdentifier(const QString& name);
 
 // Copies a file made by a library in a private folder into `target` through a file replacement.
-void ReplaceFromFile(const QString& source, const QString& target);
+// After each piece, `copied` (when given) is told the share of the file copied so far, 0 to 1;
+// once it answers false the copy stops, the target is left as it was and the result is false, as
+// when the wait window's Cancel is pressed before the copy is put in place (FinishWithEvents).
+bool ReplaceFromFile(const QString& source, const QString& target,
+                     const std::function<bool(double)>& copied = {});
 
 } // namespace exchange

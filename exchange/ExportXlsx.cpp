@@ -5,6 +5,7 @@
 #include "document/ColumnStream.h"
 #include "document/Record.h"
 #include "document/RecordSet.h"
+#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/StreamedFields.h"
 #include "exchange/XlsxWorkbook.h"
@@ -213,13 +214,18 @@ std::unique_ptr<TableWriter> OpenXlsxWriter(const QString& path, const QString& 
     return std::make_unique<XlsxTable>(path, tableName, columns, rowCount);
 }
 
-void WriteXlsxExport(const QString& path, const QString& tableName,
-                     const document::RecordSet& records, const std::vector<ExportColumn>& columns,
-                     std::int64_t rowCount, const QString& memo) {
+std::optional<std::int64_t> WriteXlsxExport(const QString& path, const QString& tableName,
+                                            const document::RecordSet& records,
+                                            const std::vector<ExportColumn>& columns,
+                                            std::int64_t rowCount, const QString& memo,
+                                            platform::WalkProgress& progress) {
     XlsxWorkbook book(path, tableName, NamesOf(columns), rowCount, RowBytes(columns, memo.size()));
     XlsxRows rows(book, columns, memo);
-    StreamRecords(records, rows);
-    book.commit();
+    const std::optional<std::int64_t> found = StreamRecords(records, rows, progress);
+    if (found == rowCount && !FinishWithEvents([&book] { book.commit(); })) {
+        return std::nullopt;
+    }
+    return found;
 }
 
 } // namespace exchange

@@ -6,6 +6,7 @@
 
 #include "document/ColumnStream.h"
 #include "exchange/ExportColumns.h"
+#include "platform/WalkProgress.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,13 +29,22 @@ namespace exchange {
 inline constexpr const char* kStreamColumns =
     "PERIOD, LATITUDE, LONGITUDE, N1, N2, SEX, DATUM, ORIGINAL, DATE, COMMENT";
 
-// Walks the records through `rows` (add() for each row of the stream, finish() at the end).
-template <typename Rows> void StreamRecords(const document::RecordSet& records, Rows& rows) {
+// Walks the records through `rows` (add() for each row of the stream, finish() at the end),
+// reporting each to `progress`; returns the number of records found, or nothing when the walk's
+// Cancel stopped it before the end.
+template <typename Rows>
+std::optional<std::int64_t> StreamRecords(const document::RecordSet& records, Rows& rows,
+                                          platform::WalkProgress& progress) {
     document::ColumnStream stream(records, kStreamColumns);
+    std::int64_t found = 0;
     while (stream.next()) {
         rows.add(stream.row());
+        if (!progress.reached(++found)) {
+            return std::nullopt;
+        }
     }
     rows.finish();
+    return found;
 }
 
 // Rows converted and written together: the Lambert 72 columns of a block go through the batch
@@ -151,10 +161,13 @@ private:
 // their X and Y. `Table` lays each field out where newRecord() put the record:
 // putPosition (Latitude, Longitude), putWhole (N1, N2), putText (the texts), putMemo (the same
 // memo on every record), putLambert (X and Y, or empty cells for nothing); then rowDone(), and
-// flushIfFull() when no record waits.
+// flushIfFull() when no record waits. Each record is reported to `progress`: nothing is returned
+// once it answers the walk's Cancel.
 template <typename Table>
-std::int64_t WriteStreamedRecords(Table& table, const document::RecordSet& records,
-                                  const std::vector<ExportColumn>& columns, const QString& memo) {
+std::optional<std::int64_t> WriteStreamedRecords(Table& table, const document::RecordSet& records,
+                                                 const std::vector<ExportColumn>& columns,
+                                                 const QString& memo,
+                                                 platform::WalkProgress& progress) {
     const bool lambert = !columns.empty() && columns.front().field == ExportField::X;
     TableCells cells(columns);
     Lambert72Block block;
@@ -197,11 +210,13 @@ std::int64_t WriteStreamedRecords(Table& table, const document::RecordSet& recor
             }
         }
         table.rowDone();
-        ++found;
         if (!lambert) {
             table.flushIfFull();
         } else if (full) {
             finish();
+        }
+        if (!progress.reached(++found)) {
+            return std::nullopt;
         }
     }
     finish();
