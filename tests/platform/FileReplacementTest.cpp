@@ -338,7 +338,8 @@ TEST_F(FileReplacementTest, AFileChangedSinceItsStampWasTakenIsNotReplacedUnless
         file.expectOnDisk(std::nullopt); // the user said to replace it
         file.commit();
         EXPECT_EQ(ReadBytes(target), "the document");
-        EXPECT_EQ(file.written(), platform::StampOf(target));
+        ASSERT_TRUE(file.written());
+        EXPECT_TRUE(platform::SameSizeAndTime(*file.written(), *platform::StampOf(target)));
     }
 
     // Unchanged, or gone since, it is replaced without a word.
