@@ -452,8 +452,9 @@ public:
         }
         if (::rename(NativePath(temporary_).constData(), NativePath(target_).constData()) != 0) {
             const int error = errno;
-            // The folder took the temporary file: the name is what the drive refuses.
-            if (error == EINVAL) {
+            // The folder took the temporary file: the name is what the drive refuses (EPERM
+            // otherwise comes from a sticky folder, for a file of another user already there).
+            if (error == EINVAL || (error == EPERM && !PathExists(target_))) {
                 throw NameRefusedError(Reason(error), target_, error);
             }
             Fail(error, target_);
