@@ -470,6 +470,8 @@ TEST_F(FileReplacementTest, ADriveThatTimesTheRenameFindsTheSavedFileUnchanged) 
 TEST_F(FileReplacementTest, ARewriteOfTheSameSizeWithinTheTimeStepIsFound) {
     const QString target = path("doc.deg");
     const QByteArray saved = Content('s', 200000);
+    // A drive of whole seconds, where a save's own file has a time its stamp cannot tell apart.
+    std::optional<testing_support::RenameSetsTime> fat(std::in_place);
     struct Case {
         const char* what;
         QByteArray peer; // empty: nobody writes
@@ -498,6 +500,7 @@ TEST_F(FileReplacementTest, ARewriteOfTheSameSizeWithinTheTimeStepIsFound) {
     }
 
     // A stamp whose time tells: the check reads nothing of the file.
+    fat.reset();
     const utimbuf hourAgo{std::time(nullptr) - 3600, std::time(nullptr) - 3600};
     ASSERT_EQ(::utime(QFile::encodeName(target).constData(), &hourAgo), 0);
     const std::optional<FileStamp> old = platform::StampOf(target);
