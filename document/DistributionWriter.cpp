@@ -567,8 +567,13 @@ bool OverwriteChangedFile(const QString& path) {
            platform::Answer::Yes;
 }
 
-// Tells why the file cannot be saved under its name and offers another name.
-SaveEnd OfferOtherName(const QString& why) {
+// Tells why the file cannot be saved under its name, with the offer of another name when
+// `offer`.
+SaveEnd TellRefusal(const QString& why, bool offer) {
+    if (!offer) {
+        platform::MsgBox(why, platform::Buttons::Ok, platform::Icon::Exclamation);
+        return SaveEnd::kNotWritten;
+    }
     return platform::MsgBox(why + QStringLiteral("\r\r") + OtherNameQuestion(),
                             platform::Buttons::YesNo,
                             platform::Icon::Exclamation) == platform::Answer::Yes
@@ -645,20 +650,10 @@ SaveEnd Write(const QString& fileName, bool group, const DocumentTexts& texts, c
         return SaveEnd::kNotWritten;
     } catch (const platform::NameRefusedError& refused) {
         Finish();
-        if (!way.offerNameForName) {
-            platform::MsgBox(NameRefusedText(refused), platform::Buttons::Ok,
-                             platform::Icon::Exclamation);
-            return SaveEnd::kNotWritten;
-        }
-        return OfferOtherName(NameRefusedText(refused));
+        return TellRefusal(NameRefusedText(refused), way.offerNameForName);
     } catch (const platform::FolderRefusedError& refused) {
         Finish();
-        if (!way.offerOtherName) {
-            platform::MsgBox(FolderRefusedText(refused), platform::Buttons::Ok,
-                             platform::Icon::Exclamation);
-            return SaveEnd::kNotWritten;
-        }
-        return OfferOtherName(FolderRefusedText(refused));
+        return TellRefusal(FolderRefusedText(refused), way.offerOtherName);
     } catch (const platform::FileWriteError& failure) {
         platform::MsgBox(kSaveError + QLatin1Char('\r') + failure.text());
         Finish();
