@@ -143,16 +143,6 @@ BeforeCall::~BeforeCall() {
     State().act = nullptr;
 }
 
-BeforeNextFsync::BeforeNextFsync(std::function<void()> act) {
-    State().actBefore = SystemCall::kFsync;
-    State().callsToPass = 1;
-    State().act = std::move(act);
-}
-
-BeforeNextFsync::~BeforeNextFsync() {
-    State().act = nullptr;
-}
-
 bool KilledBeforeStep(int step, const std::function<void()>& work) {
     const pid_t child = ::fork();
     if (child == 0) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace testing_support {
 
@@ -67,14 +68,11 @@ public:
     BeforeCall& operator=(const BeforeCall&) = delete;
 };
 
-// While this lives, `act` runs once, just before the next fsync() call: another program's work in
-// the middle of a save, at a point the test chooses rather than one a race would give.
-class BeforeNextFsync {
+// While this lives, `act` runs once, just before the next fsync() call.
+class BeforeNextFsync : public BeforeCall {
 public:
-    explicit BeforeNextFsync(std::function<void()> act);
-    ~BeforeNextFsync();
-    BeforeNextFsync(const BeforeNextFsync&) = delete;
-    BeforeNextFsync& operator=(const BeforeNextFsync&) = delete;
+    explicit BeforeNextFsync(std::function<void()> act)
+        : BeforeCall(SystemCall::kFsync, 1, std::move(act)) {}
 };
 
 // Runs `work` in a child process that kills itself (SIGKILL) just before its `step`th call of
