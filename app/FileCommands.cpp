@@ -183,12 +183,20 @@ bool SaveFileAs(FileHost& host) {
     platform::FileDialogRequest request;
     request.filter = kSaveFilter;
     request.fileName = document::Document().CurrentFile;
-    const QString chosen = platform::CurrentPrompter().saveFile(request);
-    if (chosen.isEmpty()) {
-        return false;
-    }
-    if (!document::SaveDocumentAs(chosen, host.documentTexts())) {
-        return false;
+    // Asked again, from the name refused, when the drive cannot hold the name.
+    for (;;) {
+        const QString chosen = platform::CurrentPrompter().saveFile(request);
+        if (chosen.isEmpty()) {
+            return false;
+        }
+        const document::SaveEnd end = document::SaveUnderName(chosen, host.documentTexts());
+        if (end == document::SaveEnd::kWritten) {
+            break;
+        }
+        if (end != document::SaveEnd::kOtherName) {
+            return false;
+        }
+        request.fileName = chosen;
     }
     host.setCaption(CaptionFor(document::Document().CurrentFile));
     return true;

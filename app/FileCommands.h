@@ -63,7 +63,8 @@ void MergeFile(FileHost& host);
 // without records is told (string 511) and nothing is written.
 void SaveFile(FileHost& host);
 // File > Save As: the save dialog, then the write; the chosen name becomes CurrentFile once the
-// file is written. A document without records is told (string 511) before any dialog. Returns
+// file is written. A document without records is told (string 511) before any dialog. A name the
+// drive cannot hold is told, and the dialog comes back when the user asks for another. Returns
 // true when the file was written, false when there was nothing to write, the dialog was cancelled
 // or the write failed.
 bool SaveFileAs(FileHost& host);

@@ -698,6 +698,17 @@ FileLineSource::FileLineSource(const QString& path) {
     }
 }
 
+void FileLineSource::close() {
+    if (reader_) {
+        stamp_ = reader_->stamp(); // with the content's hash, now that it was read
+    }
+    reader_.reset();
+}
+
+std::optional<platform::FileStamp> FileLineSource::stamp() const {
+    return reader_ ? reader_->stamp() : stamp_;
+}
+
 bool ChargeDegFrom(LineSource& source, const QString& fileName, int mode,
                    const ReaderHooks& hooks) {
     try {

@@ -57,10 +57,10 @@ public:
     QByteArray readRawLine() override { return reader_->readRawLine(); }
     qint64 position() const override { return reader_->position(); }
     qint64 size() const override { return reader_->size(); }
-    void close() override { reader_.reset(); }
+    void close() override;
     bool lineEnded() const override { return reader_->lineEnded(); }
-    // The file's stamp when it was opened.
-    const std::optional<platform::FileStamp>& stamp() const { return stamp_; }
+    // The file's stamp when it was opened (platform::TextFileReader::stamp).
+    std::optional<platform::FileStamp> stamp() const;
 
 private:
     std::unique_ptr<platform::TextFileReader> reader_;

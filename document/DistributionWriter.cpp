@@ -502,8 +502,23 @@ void Finish() {
     platform::BeepUnlessSilent();
 }
 
-// "The folder cannot take new files": `folder` and the system's reason.
+// "The folder cannot take new files", or its drive is read-only: the folder and the system's
+// reason.
 QString FolderRefusedText(const platform::FolderRefusedError& error) {
+    if (error.code() == EROFS) {
+        return platform::InLangue(
+                   {"Impossible d'enregistrer dans le dossier %1 : son lecteur est en lecture "
+                    "seule (%2). Le fichier est resté tel quel.",
+                    "Cannot save in the folder %1: its drive is read-only (%2). The file was left "
+                    "as it was.",
+                    "Im Ordner %1 kann nicht gespeichert werden: sein Laufwerk ist "
+                    "schreibgeschützt (%2). Die Datei blieb unverändert.",
+                    "Impossibile salvare nella cartella %1: la sua unità è di sola lettura (%2). "
+                    "Il file è rimasto com'era.",
+                    "Kan niet opslaan in de map %1: het station ervan is alleen-lezen (%2). Het "
+                    "bestand is ongewijzigd gebleven."})
+            .arg(error.path(), error.reason());
+    }
     return platform::InLangue(
                {"Impossible d'enregistrer dans le dossier %1 : aucun fichier ne peut y être créé "
                 "(%2). Le fichier est resté tel quel.",
@@ -515,6 +530,18 @@ QString FolderRefusedText(const platform::FolderRefusedError& error) {
                 "file è rimasto com'era.",
                 "Kan niet opslaan in de map %1: daar kan geen bestand worden gemaakt (%2). Het "
                 "bestand is ongewijzigd gebleven."})
+        .arg(error.path(), error.reason());
+}
+
+// "The drive cannot hold this name": the file and the system's reason.
+QString NameRefusedText(const platform::NameRefusedError& error) {
+    return platform::InLangue(
+               {"Impossible d'enregistrer sous %1 : le lecteur ne peut pas contenir ce nom (%2).",
+                "Cannot save as %1: the drive cannot hold this name (%2).",
+                "Speichern als %1 nicht möglich: das Laufwerk kann diesen Namen nicht aufnehmen "
+                "(%2).",
+                "Impossibile salvare come %1: l'unità non può contenere questo nome (%2).",
+                "Kan niet opslaan als %1: het station kan deze naam niet bevatten (%2)."})
         .arg(error.path(), error.reason());
 }
 
@@ -544,12 +571,44 @@ bool OverwriteChangedFile(const QString& path) {
            platform::Answer::Yes;
 }
 
+// Tells why the file cannot be saved under its name, with the offer of another name when
+// `offer`.
+SaveEnd TellRefusal(const QString& why, bool offer) {
+    if (!offer) {
+        platform::MsgBox(why, platform::Buttons::Ok, platform::Icon::Exclamation);
+        return SaveEnd::kNotWritten;
+    }
+    return platform::MsgBox(why + QStringLiteral("\r\r") + OtherNameQuestion(),
+                            platform::Buttons::YesNo,
+                            platform::Icon::Exclamation) == platform::Answer::Yes
+               ? SaveEnd::kOtherName
+               : SaveEnd::kDeclined;
+}
+
+// Puts the new file in place, asking whether to replace a file changed on disk each time one is
+// found (at the check, and again once the backup is made); false when the user keeps it.
+bool PlaceUnlessKept(platform::TextFileWriter& file) {
+    for (;;) {
+        try {
+            file.commit();
+            return true;
+        } catch (const platform::FileChangedOnDisk& changed) {
+            if (!OverwriteChangedFile(changed.path())) {
+                return false;
+            }
+            file.expectOnDisk(std::nullopt);
+        }
+    }
+}
+
 // How a save is made: its backup, the file it expects to find, and whether the user may be
-// offered another name when the folder refuses the file.
+// offered another name when the folder or its drive refuses the file, and when the drive cannot
+// hold its name.
 struct SaveWay {
     QString backupPath;
     std::optional<platform::FileStamp> expected;
     bool offerOtherName = false;
+    bool offerNameForName = false;
 };
 
 // The save itself.
@@ -586,32 +645,20 @@ SaveEnd Write(const QString& fileName, bool group, const DocumentTexts& texts, c
             WritePlainRecords(file, steps, db, table);
         }
         platform::SetProgress(100);
-        try {
-            file.commit();
-        } catch (const platform::FileChangedOnDisk& changed) {
-            if (!OverwriteChangedFile(changed.path())) {
-                Finish();
-                return SaveEnd::kDeclined; // the other version stays; the document stays changed
-            }
-            file.expectOnDisk(std::nullopt);
-            file.commit();
+        if (!PlaceUnlessKept(file)) {
+            Finish();
+            return SaveEnd::kDeclined; // the other version stays; the document stays changed
         }
         written = file.written();
     } catch (const SaveAborted&) {
         Finish();
         return SaveEnd::kNotWritten;
+    } catch (const platform::NameRefusedError& refused) {
+        Finish();
+        return TellRefusal(NameRefusedText(refused), way.offerNameForName);
     } catch (const platform::FolderRefusedError& refused) {
         Finish();
-        if (!way.offerOtherName) {
-            platform::MsgBox(FolderRefusedText(refused), platform::Buttons::Ok,
-                             platform::Icon::Exclamation);
-            return SaveEnd::kNotWritten;
-        }
-        return platform::MsgBox(
-                   FolderRefusedText(refused) + QStringLiteral("\r\r") + OtherNameQuestion(),
-                   platform::Buttons::YesNo, platform::Icon::Exclamation) == platform::Answer::Yes
-                   ? SaveEnd::kOtherName
-                   : SaveEnd::kDeclined;
+        return TellRefusal(FolderRefusedText(refused), way.offerOtherName);
     } catch (const platform::FileWriteError& failure) {
         platform::MsgBox(kSaveError + QLatin1Char('\r') + failure.text());
         Finish();
@@ -661,6 +708,7 @@ SaveEnd SaveOwnFile(const QString& currentFile, const DocumentTexts& texts, bool
         way.expected = known->stamp;
     }
     way.offerOtherName = true;
+    way.offerNameForName = true;
     return Write(currentFile, false, texts, way);
 }
 
@@ -668,16 +716,22 @@ bool SaveWithBackup(const QString& currentFile, const DocumentTexts& texts) {
     return SaveOwnFile(currentFile, texts, true) == SaveEnd::kWritten;
 }
 
-bool SaveDocumentAs(const QString& chosen, const DocumentTexts& texts) {
+SaveEnd SaveUnderName(const QString& chosen, const DocumentTexts& texts) {
     if (chosen.isEmpty()) {
-        return false;
+        return SaveEnd::kNotWritten;
     }
     // A name the document was not written under would be taken for its file by the next Save.
-    if (!SauveDeg(chosen, false, texts)) {
-        return false;
+    SaveWay way;
+    way.offerNameForName = true; // another name is the remedy, and the user is choosing one
+    const SaveEnd end = Write(chosen, false, texts, way);
+    if (end == SaveEnd::kWritten) {
+        Document().CurrentFile = chosen;
     }
-    Document().CurrentFile = chosen;
-    return true;
+    return end;
+}
+
+bool SaveDocumentAs(const QString& chosen, const DocumentTexts& texts) {
+    return SaveUnderName(chosen, texts) == SaveEnd::kWritten;
 }
 
 bool GroupAndSave(const QString& chosen, const DocumentTexts& texts) {

@@ -39,24 +39,30 @@ enum class SaveEnd {
     kWritten,
     kNotWritten, // nothing to write, a failure (told) or the user ended it at "Continuer?"
     kDeclined,   // the user kept the file on disk, or declined another name
-    kOtherName,  // the folder refuses the file and the user asked to save under another name
+    kOtherName,  // the folder, its drive or the drive's names refuse the file and the user
+                 // asked to save under another name
 };
 
 // A save over the document's own file: File > Save with `backup` (once the new file is complete,
 // the previous version is kept under the backup name, replacing an older backup), the save
 // question and the automatic save without. When the file on disk is not the one the document
-// was last read from or written to (LastDiskFile: its size or time differs), the user is asked
-// whether to replace it (No preselected); No writes nothing and leaves FileModified set. A folder
-// that refuses the file is told, naming it, with the offer of another name. A backup that cannot
-// be made is reported like any failed write and the file is left as it was.
+// was last read from or written to (LastDiskFile: its size or time differs, or, where these
+// cannot tell, its content), the user is asked whether to replace it (No preselected), and asked
+// again when it changes while the backup is made; No writes nothing more and leaves FileModified
+// set. A folder that refuses the file, a read-only drive and a name the drive cannot hold are
+// told, naming the folder or the file, with the offer of another name. A backup that cannot be
+// made is reported like any failed write and the file is left as it was.
 SaveEnd SaveOwnFile(const QString& currentFile, const DocumentTexts& texts, bool backup);
 
 // File > Save: SaveOwnFile with the backup; true when the file was written.
 bool SaveWithBackup(const QString& currentFile, const DocumentTexts& texts);
 
 // File > Save As after its dialog: writes the document to `chosen` and, once it is written, makes
-// it the document's CurrentFile. An empty name does nothing. Returns true when the file was
-// written.
+// it the document's CurrentFile. An empty name does nothing. A name the drive cannot hold is told
+// with the offer of another name (kOtherName when the user takes it); a folder that refuses the
+// file is told. Returns how the save ended.
+SaveEnd SaveUnderName(const QString& chosen, const DocumentTexts& texts);
+// SaveUnderName; true when the file was written.
 bool SaveDocumentAs(const QString& chosen, const DocumentTexts& texts);
 
 // File > Group and save after its dialog: an existing file is replaced only when the user says so

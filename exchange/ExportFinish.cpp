@@ -9,7 +9,8 @@
 namespace exchange {
 
 bool FinishWithEvents(const std::function<void()>& finish) {
-    if (platform::CancelRequested()) {
+    // From here the replacement cannot be undone: Cancel is disabled and the window says so.
+    if (!platform::BeginFinishing()) {
         return false;
     }
     std::future<void> done = std::async(std::launch::async, finish);

@@ -138,20 +138,20 @@ QString ExistingSpelling(const QString& path) {
     return found;
 }
 
-namespace {
-
-FileStamp StampFrom(const struct stat& status) {
-    return FileStamp{status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+bool SameSizeAndTime(const FileStamp& a, const FileStamp& b) {
+    return a.size == b.size && a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
 }
 
-} // namespace
+FileStamp StampFromStatus(const struct ::stat& status) {
+    return FileStamp{status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec, std::nullopt};
+}
 
 std::optional<FileStamp> StampOfOpenFile(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         return std::nullopt;
     }
-    return StampFrom(status);
+    return StampFromStatus(status);
 }
 
 std::optional<FileStamp> StampOf(const QString& path) {
@@ -159,7 +159,7 @@ std::optional<FileStamp> StampOf(const QString& path) {
     if (::stat(NativePath(path).constData(), &status) != 0) {
         return std::nullopt;
     }
-    return StampFrom(status);
+    return StampFromStatus(status);
 }
 
 bool IsRegularFile(const QString& path) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+struct stat;
+
 namespace platform {
 
 // File names as the system keeps them: bytes, which need not be valid UTF-8 (names from old
@@ -29,18 +31,25 @@ QStringList ProgramArguments(int argc, const char* const* argv);
 QString ExistingSpelling(const QString& path);
 
 // What a file holds, as far as telling whether someone changed it goes: its size and the time of
-// its last change, to the nanosecond.
+// its last change, to the nanosecond; and a hash of its content (ContentHash) when that time was
+// too recent, as the stamp was taken, to tell a later rewrite of the same size (TimeCannotTell).
 struct FileStamp {
     qint64 size = 0;
     qint64 seconds = 0;
     qint64 nanoseconds = 0;
+    std::optional<quint64> content;
     bool operator==(const FileStamp&) const = default;
 };
+
+// Whether two stamps give the same size and time, whatever their content hashes.
+bool SameSizeAndTime(const FileStamp& a, const FileStamp& b);
 
 // The stamp of the file `path` names (links followed); none when it is not there.
 std::optional<FileStamp> StampOf(const QString& path);
 // The stamp of an open file.
 std::optional<FileStamp> StampOfOpenFile(int fd);
+// The size and time of a file's status (no content hash).
+FileStamp StampFromStatus(const struct ::stat& status);
 
 // Whether `path` names a regular file (links followed).
 bool IsRegularFile(const QString& path);

@@ -1,5 +1,6 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/ContentHash.h"
 #include "platform/Descriptor.h"
 #include "platform/FileNames.h"
 
@@ -271,6 +272,51 @@ bool FolderRefuses(int code) {
     return code == EACCES || code == EPERM || code == EROFS;
 }
 
+// The errors a drive gives for a name it cannot hold (FAT: ':', '?', '*' and the like): EINVAL,
+// and EPERM from some drivers, which a folder that refuses every new file gives too.
+bool NameMayBeRefused(int code) {
+    return code == EINVAL || code == EPERM;
+}
+
+// Whether a file of a plain name can be made in `folder`: tells a name the drive cannot hold from
+// a folder that takes no file at all. The file is removed at once.
+bool FolderTakesPlainName(const QString& folder) {
+    const QString probe = TemporaryName(InFolder(folder, QStringLiteral("dvz-probe")));
+    const QByteArray native = NativePath(probe);
+    Descriptor file(::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file) {
+        return false;
+    }
+    file.reset();
+    ::unlink(native.constData());
+    return true;
+}
+
+// Whether `a` and `b` are the status of one file, unchanged: same file, size and time.
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+           SameSizeAndTime(StampFromStatus(a), StampFromStatus(b));
+}
+
+std::optional<struct stat> StatusOf(const QString& path) {
+    struct stat status {};
+    if (::stat(NativePath(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return status;
+}
+
+// The hash of the content of the file `path` names; none when it cannot be read.
+std::optional<quint64> HashOfFile(const QString& path) {
+    const Descriptor file(::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
+        return std::nullopt;
+    }
+    ContentHash hash;
+    ReadAll(file.get(), path, [&](QByteArrayView bytes) { hash.add(bytes); });
+    return hash.value();
+}
+
 } // namespace
 
 FileWriteError::FileWriteError(const QString& reason, const QString& path, int code)
@@ -283,6 +329,9 @@ QString FileWriteError::text() const {
 
 FolderRefusedError::FolderRefusedError(const QString& reason, const QString& folder, int code)
     : FileWriteError(reason, folder, code) {}
+
+NameRefusedError::NameRefusedError(const QString& reason, const QString& path, int code)
+    : FileWriteError(reason, path, code) {}
 
 FileChangedOnDisk::FileChangedOnDisk(const QString& path)
     : std::runtime_error(("Changed on disk: " + path).toStdString()), path_(path) {}
@@ -301,7 +350,11 @@ public:
             }
             // A read-only file stays so, although its folder would let it be replaced.
             if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0) {
-                Fail(errno, target_);
+                const int error = errno;
+                if (error == EROFS) {
+                    throw FolderRefusedError(Reason(error), FolderOf(target_), error);
+                }
+                Fail(error, target_);
             }
             old_ = status;
         } else if (errno != ENOENT) {
@@ -330,6 +383,8 @@ public:
         } else {
             buffer_.append(bytes);
         }
+        content_.add(bytes);
+        size_ += bytes.size();
     }
 
     void expectOnDisk(const std::optional<FileStamp>& stamp) { expected_ = stamp; }
@@ -341,7 +396,9 @@ public:
         flush();
         if (file_) {
             Sync(file_.get(), target_);
-            written_ = StampOfOpenFile(file_.get());
+            if (::fstat(file_.get(), &ours_) != 0) {
+                Fail(errno, target_);
+            }
             if (const int error = file_.close()) {
                 Fail(error, target_);
             }
@@ -356,26 +413,62 @@ public:
         // Checked once the new version is whole, the moment before anything is put in place: a
         // second writer is caught however long the writing took, and the question it leads to
         // finds the target as it was.
-        if (expected_) {
-            const std::optional<FileStamp> found = StampOf(target_);
-            if (found && *found != *expected_) {
+        const std::optional<struct stat> seen = checkOnDisk();
+        if (!backup_.isEmpty() && seen) {
+            keepBackup(*seen);
+            // Looked at again once the backup is made (a copy takes a while on a large file):
+            // another program's version that came meanwhile is not written over unasked.
+            const std::optional<struct stat> now = StatusOf(target_);
+            if (now && !SameFile(*now, *seen)) {
                 throw FileChangedOnDisk(target_);
             }
         }
-        if (!backup_.isEmpty() && old_) {
-            keepBackup();
-        }
         if (::rename(NativePath(temporary_).constData(), NativePath(target_).constData()) != 0) {
-            Fail(errno, target_);
+            const int error = errno;
+            // The folder took the temporary file: the name is what the drive refuses (EPERM
+            // otherwise comes from a sticky folder, for a file of another user already there).
+            if (error == EINVAL || (error == EPERM && !PathExists(target_))) {
+                throw NameRefusedError(Reason(error), target_, error);
+            }
+            Fail(error, target_);
         }
         temporary_.clear();
         SyncFolder(FolderOf(target_));
         committed_ = true;
+        written_ = stampOfPlacedFile();
     }
 
     const std::optional<FileStamp>& written() const { return written_; }
 
 private:
+    // The target as found on disk, none when it is not there; throws FileChangedOnDisk when it is
+    // not the file that was expected. Its content is read only when size and time cannot tell.
+    std::optional<struct stat> checkOnDisk() const {
+        const std::optional<struct stat> found = StatusOf(target_);
+        if (expected_ && found &&
+            (!SameSizeAndTime(StampFromStatus(*found), *expected_) ||
+             (expected_->content && HashOfFile(target_) != expected_->content))) {
+            throw FileChangedOnDisk(target_);
+        }
+        return found;
+    }
+
+    // The stamp of the new file as it stands under the target's name: some drives (FAT) give a
+    // file the time of its rename. Another file under the name by now (someone replaced it
+    // already) gets the stamp of ours, which the next check will not find. The size is what was
+    // written, and the content's hash is kept when the time cannot tell a rewrite.
+    FileStamp stampOfPlacedFile() const {
+        const std::optional<struct stat> placed = StatusOf(target_);
+        FileStamp stamp = StampFromStatus(
+            placed && placed->st_dev == ours_.st_dev && placed->st_ino == ours_.st_ino ? *placed
+                                                                                       : ours_);
+        stamp.size = size_;
+        if (TimeCannotTell(stamp)) {
+            stamp.content = content_.value();
+        }
+        return stamp;
+    }
+
     void openTemporary() {
         const mode_t mode = old_ ? (old_->st_mode & 07777) : 0666;
         for (int attempt = 0;; ++attempt) {
@@ -390,6 +483,10 @@ private:
             const int error = errno;
             if (error == EEXIST && attempt < 16) {
                 continue;
+            }
+            // A name the drive cannot hold, told apart from a folder that takes no file at all.
+            if (NameMayBeRefused(error) && FolderTakesPlainName(FolderOf(target_))) {
+                throw NameRefusedError(Reason(error), target_, error);
             }
             // Writing over the file itself would leave it half old, half new if the write
             // stopped: the save is refused instead, naming the folder.
@@ -417,15 +514,22 @@ private:
         }
     }
 
-    // Keeps the previous version under the backup name, the new file being complete: a second
-    // name for the old file, put over an older backup at once. Where no second name can be made
-    // (a file system without hard links, another device) the old file is copied: it stays under
-    // its own name until the new one takes it.
-    void keepBackup() {
+    // Keeps the previous version, `seen` at the check, under the backup name, the new file being
+    // complete: a second name for the old file, put over an older backup at once. Where no second
+    // name can be made (a file system without hard links, another device) the old file is copied:
+    // it stays under its own name until the new one takes it. A second name or a copy of another
+    // file than the one seen is dropped and FileChangedOnDisk thrown: the backup keeps no
+    // version that was not checked, nor one torn by a writer while it was copied.
+    void keepBackup(const struct stat& seen) {
         const QByteArray target = NativePath(target_);
         const QByteArray backup = NativePath(backup_);
         const QByteArray link = NativePath(TemporaryName(backup_));
         if (::link(target.constData(), link.constData()) == 0) {
+            struct stat linked {};
+            if (::lstat(link.constData(), &linked) != 0 || !SameFile(linked, seen)) {
+                ::unlink(link.constData());
+                throw FileChangedOnDisk(target_);
+            }
             const int renamed = ::rename(link.constData(), backup.constData());
             const int error = errno;
             // Also when the backup already was a name of the same file, which rename leaves.
@@ -441,19 +545,37 @@ private:
         }
         if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP ||
             error == EOPNOTSUPP || error == ENOSYS) {
-            copyOldTo(backup_);
+            copyOldTo(backup_, seen);
             return;
         }
         Fail(error, backup_);
     }
 
-    void copyOldTo(const QString& backup) {
+    void copyOldTo(const QString& backup, const struct stat& seen) {
         FileReplacement copy(backup);
         const Descriptor old(::open(NativePath(target_).constData(), O_RDONLY | O_CLOEXEC));
         if (!old) {
+            if (errno == ENOENT) {
+                return; // the old file went away meanwhile: nothing to keep
+            }
             Fail(errno, target_);
         }
-        ReadAll(old.get(), target_, [&](QByteArrayView bytes) { copy.write(bytes); });
+        struct stat before {};
+        if (::fstat(old.get(), &before) != 0 || !SameFile(before, seen)) {
+            throw FileChangedOnDisk(target_);
+        }
+        ContentHash hash;
+        ReadAll(old.get(), target_, [&](QByteArrayView bytes) {
+            copy.write(bytes);
+            hash.add(bytes);
+        });
+        // Rewritten in place while it was copied (its size or time moved), or, where its time
+        // cannot tell, other bytes than those expected: the copy is torn and is not kept.
+        struct stat after {};
+        if (::fstat(old.get(), &after) != 0 || !SameFile(after, seen) ||
+            (expected_ && expected_->content && hash.value() != *expected_->content)) {
+            throw FileChangedOnDisk(target_);
+        }
         copy.commit();
     }
 
@@ -466,6 +588,10 @@ private:
     QByteArray buffer_;
     std::optional<FileStamp> expected_;
     std::optional<FileStamp> written_;
+    // What was written, and the status of the new file before it took the target's name.
+    ContentHash content_;
+    qint64 size_ = 0;
+    struct stat ours_ {};
     bool committed_ = false;
 };
 

@@ -30,11 +30,19 @@ private:
     int code_;
 };
 
-// The folder of a file lets no new file be made in it (though the file itself may be writable):
-// the file cannot be replaced without writing over it, which is refused. `path()` is the folder.
+// The folder of a file lets no new file be made in it (though the file itself may be writable),
+// or its drive is read-only (code() EROFS): the file cannot be replaced without writing over it,
+// which is refused. `path()` is the folder.
 class FolderRefusedError : public FileWriteError {
 public:
     FolderRefusedError(const QString& reason, const QString& folder, int code);
+};
+
+// The drive cannot hold the file's name (FAT refuses ':', '?', '*' and the like), though a file of
+// a plain name can be made in its folder. `path()` is the file.
+class NameRefusedError : public FileWriteError {
+public:
+    NameRefusedError(const QString& reason, const QString& path, int code);
 };
 
 // The file to be replaced is not the one it was expected to be: someone changed it.
@@ -56,7 +64,11 @@ private:
 // previous version under `backupPath` when one is asked for (only once the new file is complete:
 // a second name for the old file, or a copy of it where the file system makes no second names),
 // and renames the new file over the target. A folder that refuses new files is refused
-// (FolderRefusedError): the file is never written over in place. A replacement that is not
+// (FolderRefusedError), and so is a name the drive cannot hold (NameRefusedError): the file is
+// never written over in place. The target is checked against the stamp expected once the new
+// file is whole, and looked at again once the backup is made, the moment before the new file takes
+// the name (FileChangedOnDisk); a backup copied from a file that changed meanwhile is dropped. The
+// stamp of the new file is taken as it stands under the target's name. A replacement that is not
 // committed leaves the target untouched and removes its temporary file. Temporary files that an
 // interrupted run of ours left beside the target (their writer gone, or untouched for an hour)
 // are removed, except one written whole that is newer than the target: the newest version of
@@ -72,13 +84,15 @@ public:
     // Buffered; throws FileWriteError on failure.
     void write(QByteArrayView bytes);
     // Puts the new file in place; throws FileWriteError on failure, the target then unchanged.
-    // Throws FileChangedOnDisk, having changed nothing, when a stamp is expected and the target
-    // has another; commit() may then be called again.
+    // Throws FileChangedOnDisk, having changed nothing but perhaps the backup (which then holds
+    // the version that was checked), when a stamp is expected and the target has another, or
+    // when the target changed while its backup was made; commit() may then be called again.
     void commit();
 
     // The target must still have `stamp` (when it exists at all) at the commit; none: no check.
     void expectOnDisk(const std::optional<FileStamp>& stamp);
-    // The stamp of the new file once committed.
+    // The stamp of the new file once committed, with the hash of what was written when its time
+    // cannot tell a rewrite of the same size.
     const std::optional<FileStamp>& written() const;
 
     // The file that is replaced: the target with its links resolved.

@@ -28,7 +28,18 @@ TextFileReader::TextFileReader(const QString& path, qsizetype maxLineBytes)
         throw common::AppError(common::kFileNotFound);
     }
     stamp_ = StampOfOpenFile(fd);
+    if (stamp_ && TimeCannotTell(*stamp_)) {
+        content_.emplace();
+    }
     size_ = file_.size();
+}
+
+std::optional<FileStamp> TextFileReader::stamp() const {
+    std::optional<FileStamp> stamp = stamp_;
+    if (stamp && content_ && eof_) {
+        stamp->content = content_->value();
+    }
+    return stamp;
 }
 
 bool TextFileReader::fill() {
@@ -43,6 +54,9 @@ bool TextFileReader::fill() {
     if (chunk.isEmpty()) {
         eof_ = true;
         return false;
+    }
+    if (content_) {
+        content_->add(chunk);
     }
     buffer_.append(chunk);
     return true;

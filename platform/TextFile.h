@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ContentHash.h"
 #include "platform/FileReplacement.h"
 #include "platform/Windows1252.h"
 
@@ -33,8 +34,9 @@ public:
     qint64 size() const { return size_; }
     // Whether the line read last ended with a line end (false for a last line cut short).
     bool lineEnded() const { return lineEnded_; }
-    // The file's stamp when it was opened.
-    const std::optional<FileStamp>& stamp() const { return stamp_; }
+    // The file's stamp when it was opened, with the hash of its content once it was read to its
+    // end when its time could not tell a rewrite of the same size (TimeCannotTell).
+    std::optional<FileStamp> stamp() const;
 
 private:
     bool fill();
@@ -51,6 +53,8 @@ private:
     bool eof_ = false;
     bool lineEnded_ = true;
     std::optional<FileStamp> stamp_;
+    // Fed with the bytes read only when the stamp needs the content.
+    std::optional<ContentHash> content_;
 };
 
 // Writes a Windows-1252 text file with CR LF line ends through a FileReplacement: the file keeps

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -380,6 +381,45 @@ TEST_F(FileCommandsTest, SaveInAFolderThatRefusesNewFilesOffersSaveAs) {
         EXPECT_EQ(message.buttons, platform::Buttons::YesNo);
     }
     EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"bees.deg"});
+}
+
+// Save As onto a name the drive cannot hold (FAT: ':'): told so, and on Yes the dialog comes back
+// with that name, for another; the document is written under the name the drive takes.
+TEST_F(FileCommandsTest, SaveAsOntoANameTheDriveCannotHoldAsksForAnother) {
+    ChangeTitle();
+    const testing_support::NamesRefused fat(":", EINVAL);
+    prompter_->expect(SaveAs(path("a:b.deg")));
+    prompter_->expect(AnswerWith(Answer::Yes));
+    prompter_->expect(SaveAs(path("ab.deg")));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnrSous);
+    ASSERT_EQ(prompter_->messages().size(), 1U);
+    EXPECT_TRUE(prompter_->messages()[0].text.startsWith("Cannot save as " + path("a:b.deg") +
+                                                         ": the drive cannot hold this name"));
+    ASSERT_EQ(prompter_->fileDialogs().size(), 2U);
+    EXPECT_EQ(prompter_->fileDialogs()[1].fileName, path("a:b.deg"));
+    EXPECT_TRUE(FileBytes(path("ab.deg")).contains("Changed title"));
+    EXPECT_EQ(document::Document().CurrentFile, path("ab.deg"));
+    EXPECT_EQ(form_->windowTitle(), "DOVazov - " + path("ab.deg"));
+    EXPECT_EQ(document::Document().FileModified, 0);
+}
+
+// The document's drive is read-only: File > Save says so, leaves the file as it was and offers
+// Save As, as for a folder that refuses new files.
+TEST_F(FileCommandsTest, SaveOnAReadOnlyDriveOffersSaveAs) {
+    const QString file = OpenFixture(QStringLiteral("locked/bees.deg"));
+    const QByteArray before = FileBytes(file);
+    ChangeTitle();
+    const testing_support::FolderRefusesNewFiles readOnly(
+        platform::NativePath(path("locked")).toStdString(), EROFS);
+    prompter_->expect(AnswerWith(Answer::Yes));
+    prompter_->expect(SaveAs(path("elsewhere.deg")));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    ASSERT_EQ(prompter_->messages().size(), 1U);
+    EXPECT_TRUE(prompter_->messages()[0].text.startsWith(
+        "Cannot save in the folder " + path("locked") + ": its drive is read-only"));
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_TRUE(FileBytes(path("elsewhere.deg")).contains("Changed title"));
+    EXPECT_EQ(document::Document().CurrentFile, path("elsewhere.deg"));
 }
 
 TEST_F(FileCommandsTest, SaveOfADocumentWithoutAFileGoesThroughSaveAs) {

@@ -7,6 +7,10 @@
 #include "platform/ProgramSettings.h"
 
 #include <QDate>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -730,6 +734,127 @@ TEST_F(DistributionWriterTest, WithoutHardLinksAKilledSaveLeavesTheDocumentAndTe
         prepare, [&] { document::SaveWithBackup(file, Texts()); }, check);
     EXPECT_GT(steps, 0);
     EXPECT_GT(told, 0);
+}
+
+// Another program writes over the file while File > Save copies it to the backup (a drive without
+// hard links): the save asks as at the first check, and keeps no torn copy as the backup.
+TEST_F(DistributionWriterTest, ASecondWriterDuringTheBackupCopyIsAskedAbout) {
+    const QString file = WriteFile("bees.deg", ReadBytes(Fixture("current.deg")));
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+    }
+    const testing_support::NoHardLinks noLinks;
+    const QByteArray peer = "another program's version";
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        WriteFile("bees.BAK", "older");
+        Document().FileModified = -1;
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(answer));
+        const testing_support::BeforeCall copying(testing_support::SystemCall::kPread, 1,
+                                                  [&] { WriteFile("bees.deg", peer); });
+        const document::SaveEnd end = document::SaveOwnFile(file, Texts(), true);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_TRUE(prompter.messages()[0].text.contains("was changed on disk"));
+        if (answer == Answer::No) {
+            EXPECT_EQ(end, document::SaveEnd::kDeclined);
+            EXPECT_EQ(ReadBytes(file), peer);
+            EXPECT_EQ(ReadBytes(path("bees.BAK")), "older");
+            EXPECT_EQ(Document().FileModified, -1);
+        } else {
+            EXPECT_EQ(end, document::SaveEnd::kWritten);
+            EXPECT_TRUE(ReadBytes(file).startsWith("<DOVAZOV 2.0>\r\n"));
+            EXPECT_EQ(ReadBytes(path("bees.BAK")), peer);
+        }
+    }
+    EXPECT_EQ(Entries(), (QStringList{"bees.BAK", "bees.deg"}));
+}
+
+// On a drive that gives a file the time of its rename (FAT), saves in a row ask nothing.
+TEST_F(DistributionWriterTest, SavesInARowOnADriveThatTimesTheRenameAskNothing) {
+    const QString file = WriteFile("bees.deg", ReadBytes(Fixture("current.deg")));
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+    }
+    const testing_support::NoHardLinks noLinks;
+    const testing_support::RenameSetsTime fat;
+    ScriptedPrompter prompter;
+    for (int save = 1; save <= 6; ++save) {
+        Document().FileModified = -1;
+        EXPECT_EQ(document::SaveOwnFile(file, Texts(), save % 2 == 0), document::SaveEnd::kWritten)
+            << save;
+    }
+    EXPECT_EQ(prompter.messages().size(), 0U);
+    EXPECT_EQ(Document().FileModified, 0);
+}
+
+// A file opened within the drive's time step of its last change (here a drive of whole seconds),
+// then rewritten in place by another program with the same size and, the step swallowing it, the
+// same time: its content tells, and the save asks.
+TEST_F(DistributionWriterTest, ASameSizeRewriteWithinTheTimeStepOfOpeningIsAskedAbout) {
+    const QByteArray opened = ReadBytes(Fixture("current.deg"));
+    const QString file = WriteFile("bees.deg", opened);
+    std::timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::timespec times[2] = {{0, UTIME_OMIT}, {(now.tv_sec & ~std::time_t{1}) + 2, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+    }
+    QByteArray peer = opened;
+    peer[peer.size() - 3] = peer[peer.size() - 3] == 'x' ? 'y' : 'x';
+    WriteFile("bees.deg", peer);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    Document().FileModified = -1;
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(Answer::No));
+    EXPECT_EQ(document::SaveOwnFile(file, Texts(), false), document::SaveEnd::kDeclined);
+    EXPECT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(ReadBytes(file), peer);
+}
+
+// A name the drive cannot hold is told as such, with the offer of another name, by Save As and
+// by the save of the document's own file; a read-only drive is told as such, with the offer of
+// another name for the document's own file. Nothing is written.
+TEST_F(DistributionWriterTest, ANameTheDriveRefusesAndAReadOnlyDriveAreToldAndOfferAnotherName) {
+    const QString file = WriteFile("bees.deg", ReadBytes(Fixture("current.deg")));
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+    }
+    const QByteArray before = ReadBytes(file);
+    {
+        const testing_support::NamesRefused fat(":", EINVAL);
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(Answer::Yes));
+        EXPECT_EQ(document::SaveUnderName(path("a:b.deg"), Texts()), document::SaveEnd::kOtherName);
+        prompter.expect(AnswerWith(Answer::No));
+        EXPECT_EQ(document::SaveUnderName(path("a:b.deg"), Texts()), document::SaveEnd::kDeclined);
+        ASSERT_EQ(prompter.messages().size(), 2U);
+        for (const auto& message : prompter.messages()) {
+            EXPECT_EQ(message.text, "Cannot save as " + path("a:b.deg") +
+                                        ": the drive cannot hold this name (Invalid "
+                                        "argument).\r\rSave under another name?");
+            EXPECT_EQ(message.buttons, platform::Buttons::YesNo);
+        }
+        EXPECT_EQ(Document().CurrentFile, file);
+    }
+    const testing_support::FolderRefusesNewFiles readOnly(
+        platform::NativePath(folder()).toStdString(), EROFS);
+    Document().FileModified = -1;
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(Answer::Yes));
+    EXPECT_EQ(document::SaveOwnFile(file, Texts(), true), document::SaveEnd::kOtherName);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text,
+              "Cannot save in the folder " + folder() +
+                  ": its drive is read-only (Read-only file system). The file was left as it "
+                  "was.\r\rSave under another name?");
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(Document().FileModified, -1);
+    EXPECT_EQ(Entries(), QStringList{"bees.deg"});
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "platform/FileReplacement.h"
 
 #include "../support/FaultInjection.h"
+#include "../support/SmallTmpfs.h"
 #include "../support/SystemCallFaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -14,10 +17,14 @@
 
 namespace {
 
+using platform::FileChangedOnDisk;
 using platform::FileReplacement;
+using platform::FileStamp;
 using platform::FileWriteError;
 using platform::ReplaceFile;
 using testing_support::AsUnprivileged;
+using testing_support::BeforeCall;
+using testing_support::SystemCall;
 using testing_support::TemporaryFiles;
 
 QByteArray ReadBytes(const QString& path) {
@@ -338,7 +345,8 @@ TEST_F(FileReplacementTest, AFileChangedSinceItsStampWasTakenIsNotReplacedUnless
         file.expectOnDisk(std::nullopt); // the user said to replace it
         file.commit();
         EXPECT_EQ(ReadBytes(target), "the document");
-        EXPECT_EQ(file.written(), platform::StampOf(target));
+        ASSERT_TRUE(file.written());
+        EXPECT_TRUE(platform::SameSizeAndTime(*file.written(), *platform::StampOf(target)));
     }
 
     // Unchanged, or gone since, it is replaced without a word.
@@ -353,6 +361,217 @@ TEST_F(FileReplacementTest, AFileChangedSinceItsStampWasTakenIsNotReplacedUnless
         again.commit();
         EXPECT_EQ(ReadBytes(target), "saved again");
     }
+}
+
+// Another program's version, put under the name as `sed -i` does: a new file renamed over it.
+void ReplaceByNewFile(const QString& target, const QByteArray& bytes) {
+    const QString side = target + ".sed";
+    WriteBytes(side, bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(side).constData(), QFile::encodeName(target).constData()),
+              0);
+}
+
+// Sets the time of `path` back to that of `stamp`: a drive whose time step swallows a rewrite.
+void SetTime(const QString& path, const FileStamp& stamp) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {stamp.seconds, stamp.nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Whether commit() stopped on a file changed on disk.
+bool CommitFindsAChange(FileReplacement& file) {
+    try {
+        file.commit();
+    } catch (const FileChangedOnDisk&) {
+        return true;
+    }
+    return false;
+}
+
+// Another program writes the file while its backup is made: over it in place as `cp` does, or a
+// new file under its name as `sed -i` does; during the copy made where there are no hard links,
+// or between the check and the second name where there are. The save asks again, and the backup
+// holds neither a torn copy nor a version that was not checked.
+TEST_F(FileReplacementTest, ASecondWriterWhileTheBackupIsMadeIsFoundAndTearsNoBackup) {
+    const QString target = path("doc.deg");
+    const QString backup = path("doc.BAK");
+    const QByteArray older = Content('a', 100000);
+    const QByteArray previous = Content('o', 300000); // copied in several pieces
+    const QByteArray peer = Content('p', 250000);
+    const QByteArray fresh = Content('n', 200000);
+    struct Case {
+        const char* what;
+        bool hardLinks;
+        SystemCall call;
+        int nth;
+        bool inPlace;
+        QByteArray kept; // the backup once the change is found
+    };
+    const std::vector<Case> cases{
+        {"cp during the copy", false, SystemCall::kPread, 2, true, older},
+        {"sed -i during the copy", false, SystemCall::kPread, 2, false, previous},
+        {"cp between check and link", true, SystemCall::kLink, 1, true, older},
+        {"sed -i between check and link", true, SystemCall::kLink, 1, false, older},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(backup, older);
+        WriteBytes(target, previous);
+        std::optional<testing_support::NoHardLinks> noLinks;
+        if (!c.hardLinks) {
+            noLinks.emplace();
+        }
+        FileReplacement file(target, backup);
+        file.expectOnDisk(platform::StampOf(target));
+        file.write(fresh);
+        {
+            const BeforeCall peerWrites(c.call, c.nth, [&] {
+                if (c.inPlace) {
+                    WriteBytes(target, peer);
+                } else {
+                    ReplaceByNewFile(target, peer);
+                }
+            });
+            EXPECT_TRUE(CommitFindsAChange(file));
+        }
+        EXPECT_EQ(ReadBytes(target), peer);
+        EXPECT_EQ(ReadBytes(backup), c.kept);
+        // Told, the user lets the document replace it: the other version becomes the backup.
+        file.expectOnDisk(std::nullopt);
+        file.commit();
+        EXPECT_EQ(ReadBytes(target), fresh);
+        EXPECT_EQ(ReadBytes(backup), peer);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"doc.BAK", "doc.deg"}));
+    }
+}
+
+// A drive that gives a file the time of its rename (FAT) finds a save's own file unchanged at the
+// next save: the stamp is that of the file under its name once it is in place.
+TEST_F(FileReplacementTest, ADriveThatTimesTheRenameFindsTheSavedFileUnchanged) {
+    const QString target = path("doc.deg");
+    WriteBytes(target, "as opened");
+    const testing_support::NoHardLinks noLinks;
+    const testing_support::RenameSetsTime fat;
+    std::optional<FileStamp> known = platform::StampOf(target);
+    for (int save = 1; save <= 6; ++save) {
+        SCOPED_TRACE(save);
+        FileReplacement file(target, path("doc.BAK"));
+        file.expectOnDisk(known);
+        file.write(Content(static_cast<char>('0' + save), 1000));
+        ASSERT_FALSE(CommitFindsAChange(file));
+        known = file.written();
+        ASSERT_TRUE(known);
+        EXPECT_TRUE(platform::SameSizeAndTime(*known, *platform::StampOf(target)));
+    }
+}
+
+// Another program rewrites the file in place, keeping its size, so soon after it was stamped that
+// the drive keeps the same time: its content tells. Where the time can tell, the file is not read.
+TEST_F(FileReplacementTest, ARewriteOfTheSameSizeWithinTheTimeStepIsFound) {
+    const QString target = path("doc.deg");
+    const QByteArray saved = Content('s', 200000);
+    // A drive of whole seconds, where a save's own file has a time its stamp cannot tell apart.
+    std::optional<testing_support::RenameSetsTime> fat(std::in_place);
+    struct Case {
+        const char* what;
+        QByteArray peer; // empty: nobody writes
+        bool found;
+    };
+    const std::vector<Case> cases{
+        {"other bytes", Content('p', 200000), true},
+        {"the same bytes", saved, false},
+        {"nobody", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileReplacement first(target);
+        first.write(saved);
+        first.commit();
+        const std::optional<FileStamp> stamp = first.written();
+        ASSERT_TRUE(stamp && stamp->content); // just written: its time cannot tell yet
+        if (!c.peer.isEmpty()) {
+            WriteBytes(target, c.peer);
+            SetTime(target, *stamp);
+        }
+        FileReplacement next(target);
+        next.expectOnDisk(stamp);
+        next.write("the document");
+        EXPECT_EQ(CommitFindsAChange(next), c.found);
+    }
+
+    // A stamp whose time tells: the check reads nothing of the file.
+    fat.reset();
+    const utimbuf hourAgo{std::time(nullptr) - 3600, std::time(nullptr) - 3600};
+    ASSERT_EQ(::utime(QFile::encodeName(target).constData(), &hourAgo), 0);
+    const std::optional<FileStamp> old = platform::StampOf(target);
+    bool read = false;
+    const BeforeCall reading(SystemCall::kPread, 1, [&] { read = true; });
+    FileReplacement file(target);
+    file.expectOnDisk(old);
+    file.write("again");
+    EXPECT_FALSE(CommitFindsAChange(file));
+    EXPECT_FALSE(read);
+}
+
+// The drive refuses the name (FAT: EINVAL for ':', '?', '*', EPERM from some drivers), though it
+// takes a file of a plain name in the folder: the name is told, not the folder. A folder that
+// takes no file at all is still told as the folder.
+TEST_F(FileReplacementTest, ANameTheDriveCannotHoldIsToldApartFromAFolderThatTakesNoFile) {
+    const QString longName = QString(65, 'x') + ":y.deg"; // its ':' only in the final name
+    for (const int error : {EINVAL, EPERM}) {
+        SCOPED_TRACE(error);
+        const testing_support::NamesRefused fat(":?*", error);
+        for (const QString& name : {QStringLiteral("a:b.deg"), QStringLiteral("what?.deg"),
+                                    QStringLiteral("a*b.deg"), longName}) {
+            SCOPED_TRACE(name.toStdString());
+            try {
+                ReplaceFile(path(name), "x");
+                ADD_FAILURE() << "saved";
+            } catch (const platform::NameRefusedError& refused) {
+                EXPECT_EQ(refused.path(), path(name));
+                EXPECT_EQ(refused.code(), error);
+            } catch (const FileWriteError& other) {
+                ADD_FAILURE() << other.text().toStdString();
+            }
+        }
+        const testing_support::FolderRefusesNewFiles refusing(
+            platform::NativePath(dir_.path()).toStdString(), EPERM);
+        try {
+            ReplaceFile(path("a:b.deg"), "x");
+            ADD_FAILURE() << "saved";
+        } catch (const platform::FolderRefusedError& refused) {
+            EXPECT_EQ(refused.path(), dir_.path());
+        } catch (const FileWriteError& other) {
+            ADD_FAILURE() << other.text().toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A drive mounted read-only: the file and a new one are refused as on a folder that takes no
+// file, naming the folder, with the system's reason; nothing is written.
+TEST_F(FileReplacementTest, AReadOnlyDriveIsToldAsSuchAndItsFileKept) {
+    const testing_support::SmallTmpfs drive(1 << 20);
+    if (!drive.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    const QString file = drive.path() + "/doc.deg";
+    WriteBytes(file, "on the drive");
+    ASSERT_TRUE(drive.makeReadOnly());
+    for (const QString& target : {file, drive.path() + "/new.deg"}) {
+        SCOPED_TRACE(target.toStdString());
+        try {
+            ReplaceFile(target, "x", drive.path() + "/doc.BAK");
+            ADD_FAILURE() << "saved";
+        } catch (const platform::FolderRefusedError& refused) {
+            EXPECT_EQ(refused.code(), EROFS);
+            EXPECT_EQ(refused.text(), "Read-only file system: " + drive.path());
+        } catch (const FileWriteError& other) {
+            ADD_FAILURE() << other.text().toStdString();
+        }
+    }
+    EXPECT_EQ(ReadBytes(file), "on the drive");
+    EXPECT_EQ(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.deg"});
 }
 
 TEST_F(FileReplacementTest, AbandonedTemporaryFilesOfOursAreRemoved) {

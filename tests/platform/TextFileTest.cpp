@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,6 +103,37 @@ TEST(TextFile, ALineLongerThanTheLimitIsAnErrorNamingTheFileAndTheLine) {
     WriteBytes(path, QByteArray(3 << 20, 'x'));
     TextFileReader reader(path);
     EXPECT_THROW(reader.readRawLine(), common::AppError);
+}
+
+// The reader keeps the hash of what it read only where the file's time cannot tell a rewrite of
+// the same size: a time within the drive's step of the open (here a drive of whole seconds), not
+// one an hour old.
+TEST(TextFile, TheReadersStampHoldsTheContentOnlyWhereTheTimeCannotTell) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.deg");
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i) {
+        bytes += "line " + QByteArray::number(i) + "\r\n"; // more than one buffer
+    }
+    WriteBytes(path, bytes);
+    platform::ContentHash expected;
+    expected.add(bytes);
+    std::timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (const bool recent : {true, false}) {
+        SCOPED_TRACE(recent);
+        const std::time_t time = recent ? (now.tv_sec & ~std::time_t{1}) + 2 : now.tv_sec - 3600;
+        const timespec times[2] = {{0, UTIME_OMIT}, {time, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        TextFileReader reader(path);
+        EXPECT_FALSE(reader.stamp()->content); // not read yet
+        while (!reader.atEnd()) {
+            reader.readRawLine();
+        }
+        ASSERT_TRUE(reader.stamp());
+        EXPECT_EQ(reader.stamp()->content,
+                  recent ? std::optional<quint64>(expected.value()) : std::nullopt);
+    }
 }
 
 TEST(TextFile, MissingFileIsError53) {

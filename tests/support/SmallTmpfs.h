@@ -1,8 +1,8 @@
 #pragma once
 
 // A file system of a few pages, mounted for the life of a test, where a write fails with "No space
-// left on device" as on a full disk. Mounting takes the administrator's rights; where it is not
-// allowed, mounted() is false and the test skips.
+// left on device" as on a full disk, and which can be made read-only. Mounting takes the
+// administrator's rights; where it is not allowed, mounted() is false and the test skips.
 
 #include <QByteArray>
 #include <QFile>
@@ -35,6 +35,13 @@ public:
     SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
     bool mounted() const { return mounted_; }
+
+    // Mounts it again read-only, as a drive whose write protection is on: every write, and every
+    // file made, fails with "Read-only file system". True when done.
+    bool makeReadOnly() const {
+        return mounted_ && ::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs",
+                                   MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    }
     const QString& path() const { return path_; }
 
     // Fills the file system to its last byte with a file of its own; true once a write was

@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -17,9 +19,16 @@ namespace {
 struct Faults {
     bool noLinks = false;
     std::string refusingFolder; // empty: none
-    int killAt = 0;             // 0: never
+    int folderError = EACCES;
+    std::string refusedCharacters; // empty: none
+    int nameError = EINVAL;
+    bool renameSetsTime = false;
+    int killAt = 0; // 0: never
     int steps = 0;
-    std::function<void()> beforeFsync; // empty: none
+    // Another program's work before a call: which call, how many calls of it to let pass first.
+    SystemCall actBefore = SystemCall::kFsync;
+    int callsToPass = 0;
+    std::function<void()> act; // empty: none
 };
 
 Faults& State() {
@@ -40,24 +49,52 @@ void Step() {
 
 constexpr int kMostSteps = 1000;
 
-bool Refused(const char* path, int flags) {
-    const std::string& folder = State().refusingFolder;
-    if (folder.empty() || (flags & O_CREAT) == 0) {
-        return false;
+// Runs the work set for before `call`, once its calls to let pass are gone.
+void Before(SystemCall call) {
+    Faults& faults = State();
+    if (!faults.act || faults.actBefore != call || --faults.callsToPass > 0) {
+        return;
     }
-    const std::string file(path);
+    std::exchange(faults.act, nullptr)();
+}
+
+bool FolderRefused(const std::string& file) {
+    const std::string& folder = State().refusingFolder;
     const std::size_t slash = file.rfind('/');
-    return slash != std::string::npos && file.substr(0, slash) == folder;
+    return !folder.empty() && slash != std::string::npos && file.substr(0, slash) == folder;
+}
+
+bool NameRefused(const std::string& file) {
+    const std::string& characters = State().refusedCharacters;
+    const std::size_t slash = file.rfind('/');
+    return !characters.empty() &&
+           file.find_first_of(characters, slash == std::string::npos ? 0 : slash + 1) !=
+               std::string::npos;
 }
 
 template <typename Open> int OpenThrough(Open real, const char* path, int flags, va_list rest) {
     // The mode is there only for a file that may be made.
     const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
-    if (Refused(path, flags)) {
-        errno = EACCES;
-        return -1;
+    if ((flags & O_CREAT) != 0) {
+        if (FolderRefused(path)) {
+            errno = State().folderError;
+            return -1;
+        }
+        if (NameRefused(path)) {
+            errno = State().nameError;
+            return -1;
+        }
     }
     return real(path, flags, mode);
+}
+
+// The time the FAT driver gives a renamed file: the current time in its two-second steps, the
+// step after.
+void StampRename(const char* to) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec times[2] = {{0, UTIME_OMIT}, {(now.tv_sec & ~time_t{1}) + 2, 0}};
+    ::utimensat(AT_FDCWD, to, times, 0);
 }
 
 } // namespace
@@ -70,20 +107,40 @@ NoHardLinks::~NoHardLinks() {
     State().noLinks = false;
 }
 
-FolderRefusesNewFiles::FolderRefusesNewFiles(const std::string& folder) {
+FolderRefusesNewFiles::FolderRefusesNewFiles(const std::string& folder, int error) {
     State().refusingFolder = folder;
+    State().folderError = error;
 }
 
 FolderRefusesNewFiles::~FolderRefusesNewFiles() {
     State().refusingFolder.clear();
 }
 
-BeforeNextFsync::BeforeNextFsync(std::function<void()> act) {
-    State().beforeFsync = std::move(act);
+NamesRefused::NamesRefused(const std::string& characters, int error) {
+    State().refusedCharacters = characters;
+    State().nameError = error;
 }
 
-BeforeNextFsync::~BeforeNextFsync() {
-    State().beforeFsync = nullptr;
+NamesRefused::~NamesRefused() {
+    State().refusedCharacters.clear();
+}
+
+RenameSetsTime::RenameSetsTime() {
+    State().renameSetsTime = true;
+}
+
+RenameSetsTime::~RenameSetsTime() {
+    State().renameSetsTime = false;
+}
+
+BeforeCall::BeforeCall(SystemCall call, int nth, std::function<void()> act) {
+    State().actBefore = call;
+    State().callsToPass = nth;
+    State().act = std::move(act);
+}
+
+BeforeCall::~BeforeCall() {
+    State().act = nullptr;
 }
 
 bool KilledBeforeStep(int step, const std::function<void()>& work) {
@@ -134,6 +191,7 @@ int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int link(const char* from, const char* to) noexcept {
     testing_support::Step();
+    testing_support::Before(testing_support::SystemCall::kLink);
     if (testing_support::State().noLinks) {
         errno = EPERM;
         return -1;
@@ -144,8 +202,17 @@ int link(const char* from, const char* to) noexcept {
 
 int rename(const char* from, const char* to) noexcept {
     testing_support::Step();
+    testing_support::Before(testing_support::SystemCall::kRename);
+    if (testing_support::NameRefused(to)) {
+        errno = testing_support::State().nameError;
+        return -1;
+    }
     static const auto real = testing_support::Real<int (*)(const char*, const char*)>("rename");
-    return real(from, to);
+    const int result = real(from, to);
+    if (result == 0 && testing_support::State().renameSetsTime) {
+        testing_support::StampRename(to);
+    }
+    return result;
 }
 
 int unlink(const char* path) noexcept {
@@ -156,9 +223,7 @@ int unlink(const char* path) noexcept {
 
 int fsync(int fd) {
     testing_support::Step();
-    if (auto act = std::exchange(testing_support::State().beforeFsync, nullptr)) {
-        act();
-    }
+    testing_support::Before(testing_support::SystemCall::kFsync);
     static const auto real = testing_support::Real<int (*)(int)>("fsync");
     return real(fd);
 }
@@ -168,5 +233,14 @@ ssize_t write(int fd, const void* bytes, size_t count) {
     static const auto real = testing_support::Real<ssize_t (*)(int, const void*, size_t)>("write");
     return real(fd, bytes, count);
 }
+
+ssize_t pread(int fd, void* bytes, size_t count, off_t offset) {
+    testing_support::Before(testing_support::SystemCall::kPread);
+    static const auto real = testing_support::Real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    return real(fd, bytes, count, offset);
+}
+
+// The same call under its other name, which goes to the same file system call on this system.
+ssize_t pread64(int fd, void* bytes, size_t count, off_t offset) __attribute__((alias("pread")));
 
 } // extern "C"

@@ -1,11 +1,13 @@
 #pragma once
 
 // Faults of the system calls a save makes to put its files in place (open, link, rename, unlink,
-// fsync, write). A test program that uses these functions gets stand-ins for those calls, which go
-// to the system's own unless a fault is set: no timing, no administrator rights.
+// fsync, write, pread). A test program that uses these functions gets stand-ins for those calls,
+// which go to the system's own unless a fault is set: no timing, no administrator rights.
 
+#include <cerrno>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace testing_support {
 
@@ -20,24 +22,57 @@ public:
 };
 
 // While this lives, no file can be made in `folder` (an absolute path, as the system spells it):
-// open() with O_CREAT there fails with EACCES, as in a folder the user may not write to, whoever
-// runs the test. Files already there open as ever.
+// open() with O_CREAT there fails with `error`: EACCES as in a folder the user may not write to,
+// whoever runs the test, EPERM as some drivers give, EROFS as on a read-only drive. Files already
+// there open as ever.
 class FolderRefusesNewFiles {
 public:
-    explicit FolderRefusesNewFiles(const std::string& folder);
+    explicit FolderRefusesNewFiles(const std::string& folder, int error = EACCES);
     ~FolderRefusesNewFiles();
     FolderRefusesNewFiles(const FolderRefusesNewFiles&) = delete;
     FolderRefusesNewFiles& operator=(const FolderRefusesNewFiles&) = delete;
 };
 
-// While this lives, `act` runs once, just before the next fsync() call: another program's work in
-// the middle of a save, at a point the test chooses rather than one a race would give.
-class BeforeNextFsync {
+// While this lives, the drive cannot hold a name that has one of `characters` (FAT refuses
+// ':', '?', '*' and the like): open() with O_CREAT and rename() to such a name fail with `error`
+// (EINVAL, or EPERM as some drivers give).
+class NamesRefused {
 public:
-    explicit BeforeNextFsync(std::function<void()> act);
-    ~BeforeNextFsync();
-    BeforeNextFsync(const BeforeNextFsync&) = delete;
-    BeforeNextFsync& operator=(const BeforeNextFsync&) = delete;
+    NamesRefused(const std::string& characters, int error);
+    ~NamesRefused();
+    NamesRefused(const NamesRefused&) = delete;
+    NamesRefused& operator=(const NamesRefused&) = delete;
+};
+
+// While this lives, a rename gives the file the time of the rename, as the FAT driver does: a
+// whole even second after the current time, so that it always differs from the time the file had.
+class RenameSetsTime {
+public:
+    RenameSetsTime();
+    ~RenameSetsTime();
+    RenameSetsTime(const RenameSetsTime&) = delete;
+    RenameSetsTime& operator=(const RenameSetsTime&) = delete;
+};
+
+// The calls before which BeforeCall can run another program's work.
+enum class SystemCall { kFsync, kLink, kRename, kPread };
+
+// While this lives, `act` runs once, just before the `nth` next call of `call` (counted from 1):
+// another program's work in the middle of a save, at a point the test chooses rather than one a
+// race would give.
+class BeforeCall {
+public:
+    BeforeCall(SystemCall call, int nth, std::function<void()> act);
+    ~BeforeCall();
+    BeforeCall(const BeforeCall&) = delete;
+    BeforeCall& operator=(const BeforeCall&) = delete;
+};
+
+// While this lives, `act` runs once, just before the next fsync() call.
+class BeforeNextFsync : public BeforeCall {
+public:
+    explicit BeforeNextFsync(std::function<void()> act)
+        : BeforeCall(SystemCall::kFsync, 1, std::move(act)) {}
 };
 
 // Runs `work` in a child process that kills itself (SIGKILL) just before its `step`th call of
