@@ -21,8 +21,7 @@ QString RecordEditorHost::gridText(const QVariant& value) const {
 }
 
 int RecordEditorHost::currentColumn() const {
-    const QModelIndex current = form_.TDBGrid1->currentIndex();
-    return current.isValid() ? current.column() : -1;
+    return form_.TDBGrid1->currentColumn();
 }
 
 void RecordEditorHost::showCurrentRow() {
