@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace exchange {
 
@@ -91,6 +93,37 @@ void frmImportation::UpdateInfoFile() {
     QString lines = FirstLines(lblImportation_[0]->text());
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lblImportation_[5]->setText(lines);
+    fitPreview();
+}
+
+void frmImportation::fitPreview() {
+    // The window was sized before the file was chosen: it widens to the longest line, and where
+    // the screen is too narrow for it, grows as tall as the wrapped lines need.
+    if (!isVisible()) {
+        return;
+    }
+    QLabel& preview = *lblImportation_[5];
+    int longest = 0;
+    for (const QString& line : preview.text().split(QLatin1Char('\n'))) {
+        longest = std::max(longest, preview.fontMetrics().horizontalAdvance(line));
+    }
+    const QRect area = screen()->availableGeometry();
+    const QMargins frame(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    const QSize room(area.width() - frame.left() - frame.right(),
+                     area.height() - frame.top() - frame.bottom());
+    // The label's own frame and margins, and the window's around the label.
+    const int around = width() - preview.contentsRect().width();
+    const int wide = std::min(std::max(width(), longest + around + 1), room.width());
+    layout()->activate();
+    const int tall =
+        std::min(std::max(height(), layout()->totalHeightForWidth(wide)), room.height());
+    QRect shape(geometry().topLeft(), QSize(wide, tall));
+    shape.moveRight(std::min(shape.right(), area.right() - frame.right()));
+    shape.moveBottom(std::min(shape.bottom(), area.bottom() - frame.bottom()));
+    setGeometry(shape);
 }
 
 void frmImportation::cmdImportation_Click(int index) {

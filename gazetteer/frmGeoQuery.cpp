@@ -368,6 +368,34 @@ void frmGeoQuery::widenColumnsToTheirShapes() {
                                  platform::WidestLike(ListView1->fontMetrics(),
                                                       longest[static_cast<std::size_t>(column)]));
     }
+    widenToEveryColumn();
+}
+
+void frmGeoQuery::widenToEveryColumn() {
+    // The coordinates come last, after the names: a window narrower than the columns hides them.
+    if (!isVisible()) {
+        return;
+    }
+    int columns = ListView1->horizontalHeader()->sectionSizeHint(kColumnCount - 1);
+    for (int column = 0; column + 1 < kColumnCount; ++column) {
+        columns += ListView1->columnWidth(column);
+    }
+    const QRect area = screen()->availableGeometry();
+    const QMargins frame(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    const int wanted = std::min(columns + width() - ListView1->viewport()->width(),
+                                area.width() - frame.left() - frame.right());
+    if (wanted <= width()) {
+        return;
+    }
+    QRect shape = geometry();
+    shape.setWidth(wanted);
+    if (shape.right() + frame.right() > area.right()) {
+        shape.moveRight(area.right() - frame.right());
+    }
+    setGeometry(shape);
 }
 
 void frmGeoQuery::widenColumnsToRowsOnScreen() {
@@ -395,6 +423,7 @@ void frmGeoQuery::widenColumnsToRowsOnScreen() {
             ListView1->setColumnWidth(column, needed);
         }
     }
+    widenToEveryColumn();
 }
 
 void frmGeoQuery::showEvent(QShowEvent* event) {
