@@ -4,6 +4,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -107,23 +107,13 @@ void frmImportation::fitPreview() {
     for (const QString& line : preview.text().split(QLatin1Char('\n'))) {
         longest = std::max(longest, preview.fontMetrics().horizontalAdvance(line));
     }
-    const QRect area = screen()->availableGeometry();
-    const QMargins frame(geometry().left() - frameGeometry().left(),
-                         geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
-    const QSize room(area.width() - frame.left() - frame.right(),
-                     area.height() - frame.top() - frame.bottom());
+    const QRect room = platform::ClientRoom(*this);
     // The label's own frame and margins, and the window's around the label.
     const int around = width() - preview.contentsRect().width();
     const int wide = std::min(std::max(width(), longest + around + 1), room.width());
     layout()->activate();
-    const int tall =
-        std::min(std::max(height(), layout()->totalHeightForWidth(wide)), room.height());
-    QRect shape(geometry().topLeft(), QSize(wide, tall));
-    shape.moveRight(std::min(shape.right(), area.right() - frame.right()));
-    shape.moveBottom(std::min(shape.bottom(), area.bottom() - frame.bottom()));
-    setGeometry(shape);
+    const int tall = std::max(height(), layout()->totalHeightForWidth(wide));
+    setGeometry(platform::FitInto(QRect(geometry().topLeft(), QSize(wide, tall)), room));
 }
 
 void frmImportation::cmdImportation_Click(int index) {

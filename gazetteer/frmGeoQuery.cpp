@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
 #include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/WidestText.h"
 
 #include <QApplication>
@@ -380,22 +381,16 @@ void frmGeoQuery::widenToEveryColumn() {
     for (int column = 0; column + 1 < kColumnCount; ++column) {
         columns += ListView1->columnWidth(column);
     }
-    const QRect area = screen()->availableGeometry();
-    const QMargins frame(geometry().left() - frameGeometry().left(),
-                         geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
-    const int wanted = std::min(columns + width() - ListView1->viewport()->width(),
-                                area.width() - frame.left() - frame.right());
+    const int wanted = columns + width() - ListView1->viewport()->width();
     if (wanted <= width()) {
         return;
     }
     QRect shape = geometry();
     shape.setWidth(wanted);
-    if (shape.right() + frame.right() > area.right()) {
-        shape.moveRight(area.right() - frame.right());
+    const QRect fitted = platform::FitInto(shape, platform::ClientRoom(*this));
+    if (fitted != geometry()) {
+        setGeometry(fitted);
     }
-    setGeometry(shape);
 }
 
 void frmGeoQuery::widenColumnsToRowsOnScreen() {
