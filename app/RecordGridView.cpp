@@ -55,6 +55,7 @@ protected:
             event->accept();
             return;
         }
+        view_.beginRunAt(static_cast<int>(event->position().y()));
         const QScopedValueRollback selecting(view_.headerSelecting_, true);
         QHeaderView::mousePressEvent(event);
     }
@@ -491,7 +492,15 @@ void RecordGridView::mousePressEvent(QMouseEvent* event) {
             return;
         }
     }
+    beginRunAt(static_cast<int>(event->position().y()));
     QTableView::mousePressEvent(event);
+}
+
+void RecordGridView::beginRunAt(int y) {
+    // Also on the row that is current already, whose press moves no current cell.
+    if (const int position = positionAt(y); position >= 0) {
+        anchor_ = position;
+    }
 }
 
 void RecordGridView::focusInEvent(QFocusEvent* event) {

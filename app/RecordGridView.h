@@ -83,6 +83,8 @@ private:
     // Makes `position` current (in `column`, or the current column when -1) and selects the run
     // from the anchor to it (a shift-click).
     void extendRunTo(int position, int column = -1);
+    // A press without Shift at `y`: the next run begins at its row.
+    void beginRunAt(int y);
 
     RecordTableModel* model_ = nullptr;
     Selection* selection_ = nullptr;

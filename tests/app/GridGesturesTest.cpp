@@ -154,6 +154,15 @@ TEST_F(GridGesturesTest, ShiftWithAKeyExtendsTheRunTheMouseBegan) {
          },
          {4, 5, 6},
          {5, 6}},
+        {"a run, then a click on its current cell and a cell shift-click",
+         [this] {
+             ClickHeader(3);
+             ClickHeader(6, Qt::ShiftModifier);
+             ClickCell(6, kPeriodColumn);
+             ClickCell(8, kPeriodColumn, Qt::ShiftModifier);
+         },
+         {6, 7, 8},
+         {6, 7, 8, 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
