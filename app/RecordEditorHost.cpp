@@ -7,8 +7,6 @@
 #include "document/RecordSet.h"
 #include "editor/EditForm.h"
 
-#include <QTableView>
-
 namespace app {
 
 document::RecordSet* RecordEditorHost::records() {
