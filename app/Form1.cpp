@@ -83,10 +83,7 @@ public:
         const int current = form_.TDBGrid1->currentPosition();
         return current >= 0 ? form_.model->bookmarkAt(current) : 0;
     }
-    int currentColumn() const override {
-        const QModelIndex current = form_.TDBGrid1->currentIndex();
-        return current.isValid() ? current.column() : -1;
-    }
+    int currentColumn() const override { return form_.TDBGrid1->currentColumn(); }
     std::vector<std::int64_t> selectedBookmarks() const override {
         return form_.SelectedBookmarks();
     }
@@ -897,7 +894,6 @@ void Form1::SelectOnlyRow(std::int64_t bookmark) {
     }
     TDBGrid1->setCurrentPosition(position,
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    anchorBookmark_ = bookmark;
     TDBGrid1->viewport()->update();
 }
 
@@ -907,9 +903,9 @@ void Form1::AddSelectedRow(std::int64_t bookmark) {
         return;
     }
     TDBGrid1->selectPositions(position, position, QItemSelectionModel::Select);
-    // The first selected row is the anchor of a later shift-click.
+    // The first selected row is where a later run with Shift begins.
     if (TDBGrid1->selectedCount() == 1) {
-        anchorBookmark_ = bookmark;
+        TDBGrid1->setAnchorPosition(position);
     }
 }
 
@@ -1013,40 +1009,16 @@ void Form1::MnuTxtGrille_Click() {
     }
 }
 
-bool Form1::ShiftClick(int clicked) {
-    const int anchor = model->rowOfBookmark(anchorBookmark_);
-    if (anchor < 0 || clicked < 0 || TDBGrid1->selectedCount() == 0) {
-        return false;
-    }
-    TDBGrid1->setCurrentPosition(clicked);
-    TDBGrid1->selectPositions(std::min(anchor, clicked), std::max(anchor, clicked),
-                              QItemSelectionModel::ClearAndSelect);
-    return true;
-}
-
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TDBGrid1->viewport() && event->type() == QEvent::Resize) {
         FitColumns();
     }
-    const bool onCells = watched == TDBGrid1->viewport();
-    // The row header and the cells share their rows' heights and offsets: a y is the same row.
-    if ((onCells || watched == TDBGrid1->verticalHeader()->viewport()) &&
-        event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const int position = TDBGrid1->positionAt(static_cast<int>(mouse->position().y()));
-        if (mouse->modifiers() == Qt::ShiftModifier) {
-            // The run from the anchor to the clicked row; the anchor stays for the next one.
-            if (ShiftClick(position)) {
-                return true;
-            }
-        } else if (position >= 0) {
-            anchorBookmark_ = model->bookmarkAt(position);
-        }
-        // A click in the cells ends a column selection.
-        if (onCells && columnSelection->first() >= 0) {
-            columnSelection->select(-1, -1);
-            TDBGrid1->viewport()->update();
-        }
+    // A click in the cells ends a column selection. Runs of rows with Shift are the grid's own,
+    // from one anchor for the mouse and the keys alike.
+    if (watched == TDBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
+        columnSelection->first() >= 0) {
+        columnSelection->select(-1, -1);
+        TDBGrid1->viewport()->update();
     }
     return QMainWindow::eventFilter(watched, event);
 }

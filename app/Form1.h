@@ -280,7 +280,6 @@ private:
     void ApplyGridColors();
     // Runs a handler and shows an error it raises in the error box.
     void Guarded(const std::function<void()>& handler);
-    bool ShiftClick(int clicked);
     void ShowDocumentBoxes(bool emptyTitle);
 
     // Qt's own texts in the language chosen here, from the start and at every switch.
@@ -298,7 +297,6 @@ private:
     // The command line the program was started with: its switches outlive the document it named.
     QString commandLine_;
     QPointer<QWidget> about_;
-    std::int64_t anchorBookmark_ = 0;
     FindState find_;
     std::unique_ptr<RecordGrid> recordGrid_;
     bool quitting_ = false;

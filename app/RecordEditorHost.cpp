@@ -7,8 +7,6 @@
 #include "document/RecordSet.h"
 #include "editor/EditForm.h"
 
-#include <QTableView>
-
 namespace app {
 
 document::RecordSet* RecordEditorHost::records() {
@@ -21,8 +19,7 @@ QString RecordEditorHost::gridText(const QVariant& value) const {
 }
 
 int RecordEditorHost::currentColumn() const {
-    const QModelIndex current = form_.TDBGrid1->currentIndex();
-    return current.isValid() ? current.column() : -1;
+    return form_.TDBGrid1->currentColumn();
 }
 
 void RecordEditorHost::showCurrentRow() {

@@ -55,11 +55,14 @@ protected:
             event->accept();
             return;
         }
+        view_.beginRunAt(static_cast<int>(event->position().y()));
         const QScopedValueRollback selecting(view_.headerSelecting_, true);
         QHeaderView::mousePressEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         const QScopedValueRollback selecting(view_.headerSelecting_, true);
+        // A drag moves the current row; the run keeps the row the drag began on.
+        const QScopedValueRollback keepAnchor(view_.extending_, true);
         QHeaderView::mouseMoveEvent(event);
     }
 
@@ -120,12 +123,21 @@ int RecordGridView::currentPosition() const {
     return parkedCurrent_;
 }
 
-void RecordGridView::setCurrentPosition(int position, QItemSelectionModel::SelectionFlags command) {
+int RecordGridView::currentColumn() const {
+    if (currentIndex().isValid()) {
+        return currentIndex().column();
+    }
+    return parkedCurrent_ >= 0 ? parkedColumn_ : -1;
+}
+
+void RecordGridView::setCurrentPosition(int position, QItemSelectionModel::SelectionFlags command,
+                                        int column) {
     if (model_ == nullptr || position < 0 || position >= recordCount()) {
         return;
     }
-    const int column =
-        std::max(0, currentIndex().isValid() ? currentIndex().column() : parkedColumn_);
+    if (column < 0) {
+        column = std::max(0, currentIndex().isValid() ? currentIndex().column() : parkedColumn_);
+    }
     // The row is shown first, so that the window holds it from here on.
     showTop(topShowing(position, EnsureVisible));
     if (command.testFlag(QItemSelectionModel::Clear)) {
@@ -454,14 +466,14 @@ QItemSelectionModel::SelectionFlags RecordGridView::selectionCommand(const QMode
     }
 }
 
-void RecordGridView::extendRunTo(int position) {
+void RecordGridView::extendRunTo(int position, int column) {
     if (position < 0) {
         return;
     }
     const int anchor = anchor_ >= 0 ? anchor_ : position;
     {
         const QScopedValueRollback keepAnchor(extending_, true);
-        setCurrentPosition(position);
+        setCurrentPosition(position, QItemSelectionModel::NoUpdate, column);
     }
     selectPositions(std::min(anchor, position), std::max(anchor, position),
                     QItemSelectionModel::ClearAndSelect);
@@ -469,15 +481,37 @@ void RecordGridView::extendRunTo(int position) {
 
 void RecordGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && event->modifiers() == Qt::ShiftModifier) {
-        const int position = positionAt(static_cast<int>(event->position().y()));
+        const QPoint point = event->position().toPoint();
+        const int position = positionAt(point.y());
         if (position >= 0) {
             setFocus(Qt::MouseFocusReason);
-            extendRunTo(position);
+            // The clicked cell becomes current, as a click without Shift makes it: the column
+            // commands then take the column pointed at.
+            extendRunTo(position, columnAt(point.x()));
             event->accept();
             return;
         }
     }
+    beginRunAt(static_cast<int>(event->position().y()));
     QTableView::mousePressEvent(event);
+}
+
+void RecordGridView::beginRunAt(int y) {
+    // Also on the row that is current already, whose press moves no current cell.
+    if (const int position = positionAt(y); position >= 0) {
+        anchor_ = position;
+    }
+}
+
+void RecordGridView::focusInEvent(QFocusEvent* event) {
+    if (parkedCurrent_ < 0) {
+        QTableView::focusInEvent(event);
+        return;
+    }
+    // The current cell is outside the window, so the view holds no current index; Qt's own
+    // handling would move to the cell after it, and a column command would take that column.
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
 }
 
 void RecordGridView::keyPressEvent(QKeyEvent* event) {

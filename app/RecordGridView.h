@@ -19,16 +19,24 @@ class RecordTableModel;
 // The current row and the selected rows are kept apart: a click on a cell or a move of the
 // keyboard makes a row current; rows are selected by the row header (a click, a drag over it)
 // and by Shift or Ctrl with a click or the keys. A plain click on a cell ends the selection.
+// Shift with a click and Shift with a key both select the run from one anchor: the row where the
+// run began (the last row made current without Shift, the first row of a drag over the header).
 class RecordGridView : public QTableView {
 public:
     explicit RecordGridView(QWidget* parent = nullptr);
 
     // The current record's position; -1 when there is none.
     int currentPosition() const;
-    // Makes the record at `position` current with `command` applied to its row, and shows it.
+    // The current cell's column, also while its row is outside the window; -1 when there is none.
+    int currentColumn() const;
+    // Makes the record at `position` current with `command` applied to its row, and shows it; in
+    // `column`, or the current column when -1.
     void
     setCurrentPosition(int position,
-                       QItemSelectionModel::SelectionFlags command = QItemSelectionModel::NoUpdate);
+                       QItemSelectionModel::SelectionFlags command = QItemSelectionModel::NoUpdate,
+                       int column = -1);
+    // The row where the next run selected with Shift begins.
+    void setAnchorPosition(int position) { anchor_ = position; }
     // Selects (Select, with Clear to replace the selection) or deselects (Deselect) the rows of
     // the records first to last.
     void selectPositions(int first, int last, QItemSelectionModel::SelectionFlags command);
@@ -52,6 +60,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     QItemSelectionModel::SelectionFlags
     selectionCommand(const QModelIndex& index, const QEvent* event = nullptr) const override;
 
@@ -71,8 +80,11 @@ private:
     void holdInWindow(int first, int last);
     void moveWindow(int first);
     void selectInWindow(int first, int last, QItemSelectionModel::SelectionFlags command);
-    // Makes `position` current and selects the run from the anchor to it (a shift-click).
-    void extendRunTo(int position);
+    // Makes `position` current (in `column`, or the current column when -1) and selects the run
+    // from the anchor to it (a shift-click).
+    void extendRunTo(int position, int column = -1);
+    // A press without Shift at `y`: the next run begins at its row.
+    void beginRunAt(int y);
 
     RecordTableModel* model_ = nullptr;
     Selection* selection_ = nullptr;
@@ -84,6 +96,7 @@ private:
     int parkedColumn_ = 0;
     // The start of a shift-extended run of rows.
     int anchor_ = -1;
+    // Set while the current row moves within a run, which keeps its anchor.
     bool extending_ = false;
     // Set while the row header selects rows: its selections alone follow Qt's own rules.
     bool headerSelecting_ = false;

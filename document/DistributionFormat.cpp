@@ -318,8 +318,8 @@ RecordLineColumns SplitRecordLine(QByteArrayView line) {
     if (length > 47) {
         c.original = Mid(line, 48, kOriginalWidth);
     }
-    if (length > 71) {
-        c.comment = Mid(line, 72);
+    if (length > kFixedColumnsLength) {
+        c.comment = Mid(line, kFixedColumnsLength + 1);
     }
     return c;
 }

@@ -32,6 +32,8 @@ inline constexpr int kDatumWidth = 5;      // columns 43-47
 inline constexpr int kOriginalWidth = 24;  // columns 48-71
 // A line of at most this many characters carries only period, position and counts.
 inline constexpr int kShortLineLength = 31;
+// Every column before the comment (columns 1-71): a record line as written is never shorter.
+inline constexpr int kFixedColumnsLength = 71;
 
 // The current layout: the first line begins with "<DOVAZOV", in any case; the version that
 // follows is not looked at. Any other first line is the older layout, without header block.

@@ -259,8 +259,12 @@ public:
         }
     }
 
-    // Whether the line would give a record: neither the end of the data nor blank.
-    static bool HoldsRecord(QByteArrayView line) { return !EndsData(line) && !IsBlankLine(line); }
+    // Whether a last line without its line end is a record cut off while the file was written:
+    // one that stops inside the fixed columns. A line holding them all is whole, as editors
+    // such as Notepad leave the last line of a file without its line end.
+    static bool IsCutShort(QByteArrayView line) {
+        return line.size() < deg::kFixedColumnsLength && !EndsData(line) && !IsBlankLine(line);
+    }
 
     // Returns false when the line ends the data.
     bool append(QByteArrayView line) {
@@ -528,8 +532,7 @@ ReadOutcome ReadRecords(Lines& lines, LineSource& source, const QString& fileNam
         try {
             while (!lines.atEnd()) {
                 const QByteArray line = lines.next();
-                // Only a file cut off while it was written ends inside a record.
-                if (!source.lineEnded() && RecordAppender::HoldsRecord(line)) {
+                if (!source.lineEnded() && RecordAppender::IsCutShort(line)) {
                     outcome.cutLine = lines.number();
                     break;
                 }

@@ -4,6 +4,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace exchange {
 
@@ -91,6 +93,27 @@ void frmImportation::UpdateInfoFile() {
     QString lines = FirstLines(lblImportation_[0]->text());
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lblImportation_[5]->setText(lines);
+    fitPreview();
+}
+
+void frmImportation::fitPreview() {
+    // The window was sized before the file was chosen: it widens to the longest line, and where
+    // the screen is too narrow for it, grows as tall as the wrapped lines need.
+    if (!isVisible()) {
+        return;
+    }
+    QLabel& preview = *lblImportation_[5];
+    int longest = 0;
+    for (const QString& line : preview.text().split(QLatin1Char('\n'))) {
+        longest = std::max(longest, preview.fontMetrics().horizontalAdvance(line));
+    }
+    const QRect room = platform::ClientRoom(*this);
+    // The label's own frame and margins, and the window's around the label.
+    const int around = width() - preview.contentsRect().width();
+    const int wide = std::min(std::max(width(), longest + around + 1), room.width());
+    layout()->activate();
+    const int tall = std::max(height(), layout()->totalHeightForWidth(wide));
+    setGeometry(platform::FitInto(QRect(geometry().topLeft(), QSize(wide, tall)), room));
 }
 
 void frmImportation::cmdImportation_Click(int index) {

@@ -33,6 +33,8 @@ public:
 
 private:
     void showStructure();
+    // Grows the window, within its screen, until the preview shows its lines whole.
+    void fitPreview();
 
     QLabel* mailbox_;
     QStringList structures_;

@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
 #include "platform/widgets/ColumnFit.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/WidestText.h"
 
 #include <QApplication>
@@ -368,6 +369,28 @@ void frmGeoQuery::widenColumnsToTheirShapes() {
                                  platform::WidestLike(ListView1->fontMetrics(),
                                                       longest[static_cast<std::size_t>(column)]));
     }
+    widenToEveryColumn();
+}
+
+void frmGeoQuery::widenToEveryColumn() {
+    // The coordinates come last, after the names: a window narrower than the columns hides them.
+    if (!isVisible()) {
+        return;
+    }
+    int columns = ListView1->horizontalHeader()->sectionSizeHint(kColumnCount - 1);
+    for (int column = 0; column + 1 < kColumnCount; ++column) {
+        columns += ListView1->columnWidth(column);
+    }
+    const int wanted = columns + width() - ListView1->viewport()->width();
+    if (wanted <= width()) {
+        return;
+    }
+    QRect shape = geometry();
+    shape.setWidth(wanted);
+    const QRect fitted = platform::FitInto(shape, platform::ClientRoom(*this));
+    if (fitted != geometry()) {
+        setGeometry(fitted);
+    }
 }
 
 void frmGeoQuery::widenColumnsToRowsOnScreen() {
@@ -395,6 +418,7 @@ void frmGeoQuery::widenColumnsToRowsOnScreen() {
             ListView1->setColumnWidth(column, needed);
         }
     }
+    widenToEveryColumn();
 }
 
 void frmGeoQuery::showEvent(QShowEvent* event) {

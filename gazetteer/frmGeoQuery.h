@@ -73,6 +73,8 @@ private:
     // Widens each column but the last to its caption and to its values in the rows on screen,
     // within the list's room; no column is made narrower.
     void widenColumnsToRowsOnScreen();
+    // Widens the window, within its screen, until the list shows every column without scrolling.
+    void widenToEveryColumn();
     void fillList(PlaceHits hits);
     void errorPath(int number, const QString& description);
 

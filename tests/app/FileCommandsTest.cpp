@@ -494,6 +494,54 @@ TEST_F(FileCommandsTest, MergeKeepsTheFileAndMarksTheDocument) {
     EXPECT_EQ(form_->model->rowCount(), 10);
 }
 
+// Notepad and many scripts leave a file's last line without its line end: Open, Merge and the
+// recent files read that last record as any other, and Save keeps it. A copy cut off inside a
+// record's fixed columns is told, and its cut record left out.
+TEST_F(FileCommandsTest, ALastLineWithoutItsLineEndIsReadUnlessItStopsInsideTheRecord) {
+    ASSERT_TRUE(original_.endsWith("haie\r\n"));
+    const qsizetype lastLine = original_.lastIndexOf("\r\n", original_.size() - 3) + 2;
+    const QString notepad = path("notepad.deg");
+    const QString cut = path("cut.deg");
+    for (const auto& [file, bytes] : {std::pair{notepad, original_.chopped(2)},
+                                      std::pair{cut, original_.left(lastLine + 40)}}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    const auto lastComment = [this] { return form_->model->data(form_->model->index(4, 9)); };
+
+    prompter_->expect(ChooseFile(notepad));
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
+    EXPECT_EQ(Rows(), 5);
+    EXPECT_TRUE(lastComment().toString().endsWith("haie"));
+    EXPECT_EQ(document::Document().FileModified, 0);
+
+    prompter_->expect(ChooseFile(notepad));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuFusionner);
+    EXPECT_EQ(Rows(), 10);
+
+    prompter_->expect(AnswerWith(Answer::No)); // the merge is not saved
+    testing_support::ChooseMenuCommand(*form_, form_->MnuLastFile.at(1));
+    EXPECT_EQ(document::Document().CurrentFile, notepad);
+    EXPECT_EQ(Rows(), 5);
+    EXPECT_EQ(document::Document().FileModified, 0);
+    EXPECT_EQ(prompter_->messages().size(), 1U); // the save question alone
+
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    EXPECT_TRUE(FileBytes(notepad).endsWith(original_.mid(lastLine)));
+
+    prompter_->expect(ChooseFile(cut));
+    prompter_->expect(AnswerWith(Answer::Ok));
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
+    EXPECT_EQ(Rows(), 4);
+    EXPECT_EQ(prompter_->messages().back().text.toStdString(),
+              QStringLiteral("The last record of %1 (line 17) is cut off: the file ends in the "
+                             "middle of the line. It was left out.")
+                  .arg(cut)
+                  .toStdString());
+    EXPECT_EQ(document::Document().FileModified, -1);
+}
+
 TEST_F(FileCommandsTest, RecentFilesMoveToTheHeadKeepingTheirSpelling) {
     std::array<QString, 4> list{};
     for (const char* name : {"/d/a.deg", "/d/b.deg", "/d/c.deg", "/d/d.deg", "/d/e.deg"}) {

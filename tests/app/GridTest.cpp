@@ -446,6 +446,32 @@ TEST_F(WindowedGridTest, SelectedRowsReachBeyondTheWindow) {
     EXPECT_EQ(form_->SelectedBookmarks().size(), 1000U);
 }
 
+// The column commands take the current cell's column also while its row is scrolled out of the
+// model's window.
+TEST_F(WindowedGridTest, EraseColumnTakesTheColumnOfACurrentRowScrolledAway) {
+    form_->ActiveMenus();
+    constexpr int kN1Column = 3;
+    const QPoint cell(grid_->columnViewportPosition(kN1Column) + 2,
+                      grid_->rowViewportPosition(10) + 2);
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell);
+    grid_->verticalScrollBar()->setValue(grid_->verticalScrollBar()->maximum());
+    ASSERT_FALSE(grid_->currentIndex().isValid()); // row 11 is outside the window
+    ASSERT_EQ(grid_->currentPosition(), 10);
+    ASSERT_EQ(grid_->currentColumn(), kN1Column);
+    {
+        ScriptedPrompter prompter;
+        prompter.expect(testing_support::AnswerWith(platform::Answer::Yes));
+        testing_support::ChooseMenuCommand(*form_, form_->MnuEraseCol);
+    }
+    EXPECT_EQ(document::WorkDb().execAndGet("SELECT COUNT(*) FROM DOVAZOV WHERE N1 = 0").getInt(),
+              1000);
+    // The columns beside it keep their values.
+    EXPECT_EQ(
+        document::WorkDb().execAndGet("SELECT COUNT(*) FROM DOVAZOV WHERE N2 IS NULL").getInt(),
+        1000);
+    EXPECT_EQ(document::WorkDb().execAndGet("SELECT MAX(PERIOD) FROM DOVAZOV").getInt(), 1000);
+}
+
 TEST_F(WindowedGridTest, TheCurrentRowStaysWhenScrolledAwayAndAfterARefresh) {
     grid_->setCurrentPosition(900);
     grid_->verticalScrollBar()->setValue(0);

@@ -655,11 +655,14 @@ TEST_F(DistributionReaderTest, ReadsLinesEndedByLineFeedsOrCarriageReturns) {
     }
 }
 
-// A last line without its line end is a record cut off while the file was written: the whole
-// records open, and the user is told of the one left out. Lines that end are read as ever.
+// A last line without its line end that stops inside the fixed columns is a record cut off while
+// the file was written: the whole records open, and the user is told of the one left out. A last
+// line that holds every fixed column is whole, as Notepad and many scripts leave it, and reads as
+// it would with its line end.
 TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
     const QByteArray header = Lines(CurrentHeader("EUR-M", {}));
-    const QByteArray whole = OneRecord().toLatin1() + "\r\n";
+    const QByteArray record = OneRecord().toLatin1();
+    const QByteArray whole = record + "\r\n";
     struct Case {
         const char* name;
         QByteArray tail;
@@ -669,8 +672,13 @@ TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
     const std::vector<Case> cases{
         {"cut in the longitude", whole + "1K+50.00000   4.0", 1, true},
         {"cut before the longitude", whole + "2K+51.00000", 1, true},
-        {"cut in the comment", whole + OneRecord().toLatin1().chopped(2), 1, true},
+        {"cut in the coordinate text", whole + record.left(60), 1, true},
+        {"cut one column short of the comment", whole + record.left(70), 1, true},
+        {"cut after the counts", whole + record.left(31), 1, true},
         {"the only record, cut", "1K+50.00000   4", 0, true},
+        {"Notepad's last record", whole + record, 2, false},
+        {"Notepad's last record without a comment", whole + record.left(71), 2, false},
+        {"the only record, from Notepad", record, 1, false},
         {"a short line that ends", whole + "1K+50.00000   4.00000    1    0\r\n", 2, false},
         {"an end-of-file mark", whole + "\x1a", 1, false},
         {"blanks", whole + "   ", 1, false},
@@ -678,6 +686,15 @@ TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The same file with its last line ended.
+        std::vector<Record> ended;
+        int endedModified = 0;
+        if (!c.told) {
+            ScriptedPrompter prompter;
+            ASSERT_TRUE(Open(WriteFile("ended.deg", header + c.tail + "\r\n")));
+            ended = Contents();
+            endedModified = Document().FileModified;
+        }
         ScriptedPrompter prompter;
         const QString file = WriteFile("cut.deg", header + c.tail);
         if (c.told) {
@@ -701,6 +718,8 @@ TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
             EXPECT_EQ(Document().FileModified, -1); // the document is not the file
         } else {
             EXPECT_TRUE(prompter.messages().empty());
+            EXPECT_EQ(Contents(), ended);
+            EXPECT_EQ(Document().FileModified, endedModified);
         }
     }
     // Lines at hand are read alike.

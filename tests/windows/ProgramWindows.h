@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -67,6 +68,8 @@ void CheckTextsWhole(const Visit& visit, std::vector<std::string>& faults);
 // No list or table column cuts its values while the view has room for them: every column is as
 // wide as its values and caption, the last one as wide as the room left allows.
 void CheckColumnsWhole(const Visit& visit, std::vector<std::string>& faults);
+// The columns of these captions lie whole within their list's room, without scrolling.
+Check ColumnsInSight(const QStringList& captions);
 // The mouse wheel moves the cartography window's picture, down and back up, within its room.
 void CheckWheelScrollsPicture(const Visit& visit, std::vector<std::string>& faults);
 // No text the window shows (title, labels, buttons, group and tab titles, combo box items, menus,

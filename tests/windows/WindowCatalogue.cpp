@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace windows_test {
@@ -81,6 +82,8 @@ std::vector<WindowRoad> Catalogue() {
 
     // File menu.
     roads.push_back(Road("coordinate import", {Trigger([](Form1& f) { return f.mnuImport[0]; })}));
+    // The preview of a file another program wrote, with a first line longer than the window's
+    // other texts: each of its three lines shows whole.
     roads.push_back(Road("coordinate import with its preview",
                          {Trigger([](Form1& f) { return f.mnuImport[0]; }), Acts([](QWidget& w) {
                               auto& chooser = As<exchange::frmImportation>(w);
@@ -88,6 +91,21 @@ std::vector<WindowRoad> Catalogue() {
                               prompter.expect(testing_support::ChooseFile(
                                   QDir(QStringLiteral(DOVAZOV_FIXTURES))
                                       .filePath(QStringLiteral("windows/coordinates.txt"))));
+                              QTest::mouseClick(chooser.cmdImportation(0), Qt::LeftButton);
+                          })}));
+    // A first line wider than the screen wraps, and the window grows to show it whole.
+    roads.push_back(Road("coordinate import with a preview wider than the screen",
+                         {Trigger([](Form1& f) { return f.mnuImport[0]; }), Acts([](QWidget& w) {
+                              auto& chooser = As<exchange::frmImportation>(w);
+                              const QTemporaryDir folder;
+                              QFile file(folder.filePath(QStringLiteral("notes.txt")));
+                              file.open(QIODevice::WriteOnly);
+                              file.write("50.85 4.35 " +
+                                         QByteArray("Jardin botanique ").repeated(12) +
+                                         "\r\n51.05 3.72 Gent\r\n50.63 5.57 Liege\r\n");
+                              file.close();
+                              testing_support::ScriptedPrompter prompter;
+                              prompter.expect(testing_support::ChooseFile(file.fileName()));
                               QTest::mouseClick(chooser.cmdImportation(0), Qt::LeftButton);
                           })}));
     const auto waypoints = [] {
@@ -126,7 +144,18 @@ std::vector<WindowRoad> Catalogue() {
         return Click(
             [](QWidget& w) -> QAbstractButton* { return As<editor::EditForm>(w).cmdSearch; });
     };
-    roads.push_back(Road("gazetteer", {OpenEditor(), gazetteer()}));
+    // The coordinates of the places found must show without scrolling.
+    const QStringList coordinates{QStringLiteral("LatDMS"), QStringLiteral("LonDMS"),
+                                  QStringLiteral("Latitude"), QStringLiteral("Longitude")};
+    roads.push_back(Road("gazetteer", {OpenEditor(), gazetteer()}, {ColumnsInSight(coordinates)}));
+    // A search with many hits: their names, coordinates and count.
+    roads.push_back(Road("gazetteer with hits",
+                         {OpenEditor(), gazetteer(), Acts([](QWidget& w) {
+                              auto& search = As<gazetteer::frmGeoQuery>(w);
+                              QTest::keyClicks(search.txt, QStringLiteral("San"));
+                              QTest::mouseClick(search.cmd[1], Qt::LeftButton);
+                          })},
+                         {ColumnsInSight(coordinates)}));
     const auto setup = [] {
         return Click(
             [](QWidget& w) -> QAbstractButton* { return As<gazetteer::frmGeoQuery>(w).cmdSetup; });

@@ -86,10 +86,22 @@ int CaptionWidth(const QHeaderView& header, int section) {
     return header.fontMetrics().horizontalAdvance(caption) + 2 * margin + 2;
 }
 
-// The widest value of column `column` among the rows the view shows (public in the base class,
-// where the views override it).
-int ValuesWidth(const QAbstractItemView& view, int column) {
-    return view.sizeHintForColumn(column);
+// The widest value of column `column` among the rows the view shows: rows scrolled into view
+// are measured as they come.
+int ValuesWidth(const QAbstractItemView& view, int column, int x) {
+    const QAbstractItemModel& model = *view.model();
+    const QModelIndex top = view.indexAt(QPoint(x, 0));
+    if (!top.isValid()) {
+        return 0;
+    }
+    const QModelIndex bottom = view.indexAt(QPoint(x, view.viewport()->height() - 1));
+    const int last = bottom.isValid() ? bottom.row() : model.rowCount(top.parent()) - 1;
+    int width = 0;
+    for (int row = top.row(); row <= last; ++row) {
+        width =
+            std::max(width, view.sizeHintForIndex(model.index(row, column, top.parent())).width());
+    }
+    return width;
 }
 
 // The header over the columns of a tree or table view; null for a list.
@@ -214,7 +226,7 @@ void CheckColumnsWhole(const Visit& visit, std::vector<std::string>& faults) {
         const QHeaderView* header = ColumnHeader(*view);
         if (header == nullptr) {
             // A list: its widest item within its room, unless the window already spans the screen.
-            const int needed = ValuesWidth(*view, 0);
+            const int needed = ValuesWidth(*view, 0, 1);
             const int screenRoom = window.screen()->availableGeometry().width();
             if (needed > room + kTolerance && window.frameGeometry().width() < screenRoom) {
                 std::ostringstream s;
@@ -235,7 +247,8 @@ void CheckColumnsWhole(const Visit& visit, std::vector<std::string>& faults) {
             const int section = shown[i];
             const int width = header->sectionSize(section);
             const int needed =
-                std::max(ValuesWidth(*view, section), CaptionWidth(*header, section));
+                std::max(ValuesWidth(*view, section, header->sectionViewportPosition(section) + 1),
+                         CaptionWidth(*header, section));
             // Every column as wide as its values; the last one as wide as the room left allows.
             const bool last = i + 1 == shown.size();
             const int allowed = last ? std::max(room - used, 0) : room;
@@ -249,6 +262,37 @@ void CheckColumnsWhole(const Visit& visit, std::vector<std::string>& faults) {
             used += width;
         }
     }
+}
+
+Check ColumnsInSight(const QStringList& captions) {
+    return [captions](const Visit& visit, std::vector<std::string>& faults) {
+        QStringList missing = captions;
+        for (const QAbstractItemView* view : visit.window.findChildren<QAbstractItemView*>()) {
+            const QHeaderView* header = ColumnHeader(*view);
+            if (!ShownIn(*view, visit.window) || header == nullptr || header->model() == nullptr) {
+                continue;
+            }
+            const int room = view->viewport()->width();
+            for (int section = 0; section < header->count(); ++section) {
+                const QString caption =
+                    header->model()->headerData(section, Qt::Horizontal).toString();
+                if (!missing.removeOne(caption)) {
+                    continue;
+                }
+                const int left = header->sectionViewportPosition(section);
+                const int right = left + header->sectionSize(section);
+                if (header->isSectionHidden(section) || left < 0 || right > room + kTolerance) {
+                    std::ostringstream s;
+                    s << Name(view) << " column " << Quoted(caption) << " at " << left << " to "
+                      << right << " px, out of the view's " << room;
+                    faults.push_back(s.str());
+                }
+            }
+        }
+        for (const QString& caption : missing) {
+            faults.push_back("no column " + Quoted(caption));
+        }
+    };
 }
 
 void CheckWheelScrollsPicture(const Visit& visit, std::vector<std::string>& faults) {
