@@ -50,7 +50,12 @@ int StopRequested(void* stop) {
 
 } // namespace
 
-PlaceSearcher::PlaceSearcher() = default;
+PlaceSearcher::PlaceSearcher(std::int64_t mostPlaces) : mostPlaces_(mostPlaces) {}
+
+std::shared_ptr<GazetteerSource>
+PlaceSearcher::opened(const platform::ProgramSettings& mapping) const {
+    return std::make_shared<GazetteerSource>(mapping.File, mapping.DbType, mostPlaces_);
+}
 
 PlaceSearcher::~PlaceSearcher() {
     stopPreparing();
@@ -71,9 +76,9 @@ void PlaceSearcher::prepare(const platform::ProgramSettings& mapping) {
     preparingFor_ = wanted;
     stop_ = false;
     // The thread has its own connection and copies of the settings: nothing of the window's.
-    preparing_ = std::async(std::launch::async, [mapping, stop = &stop_] {
+    preparing_ = std::async(std::launch::async, [mapping, stop = &stop_, most = mostPlaces_] {
         Prepared prepared;
-        prepared.source = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType);
+        prepared.source = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType, most);
         // The engine's own long steps (a table copied, its index made, a scan) stop too once
         // `stop` is set, so that a window closing or set up anew waits for no more of them.
         sqlite3* const handle = prepared.source->database().getHandle();
@@ -131,7 +136,7 @@ bool PlaceSearcher::stillPreparing(const platform::ProgramSettings& mapping) con
 
 void PlaceSearcher::open(const platform::ProgramSettings& mapping) {
     if (stillPreparing(mapping)) {
-        const GazetteerSource opened(mapping.File, mapping.DbType);
+        opened(mapping);
         return;
     }
     source(mapping);
@@ -139,19 +144,19 @@ void PlaceSearcher::open(const platform::ProgramSettings& mapping) {
 
 std::optional<PlaceHits> PlaceSearcher::searchNarrowed(const platform::ProgramSettings& mapping,
                                                        const QString& key, bool exact) {
-    std::shared_ptr<GazetteerSource> opened;
+    std::shared_ptr<GazetteerSource> apart;
     PlaceColumns columns;
     std::optional<PlaceIndex> narrowed;
     try {
-        opened = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType);
+        apart = opened(mapping);
         // A table that needs a working copy is left to the preparation, which makes it; so is
         // a field that would turn the bounds of the part into numbers.
-        if (!opened->searchesInPlace(mapping.Table, mapping.ResearchField) ||
-            !opened->comparesAsText(mapping.Table, mapping.ResearchField)) {
+        if (!apart->searchesInPlace(mapping.Table, mapping.ResearchField) ||
+            !apart->comparesAsText(mapping.Table, mapping.ResearchField)) {
             return std::nullopt;
         }
-        columns = ResolveColumns(*opened, mapping);
-        narrowed = PlaceIndex::Narrowed(opened->database(), columns, key);
+        columns = ResolveColumns(*apart, mapping);
+        narrowed = PlaceIndex::Narrowed(apart->database(), columns, key);
     } catch (...) {
         // The search that waits for the preparation reports what fails.
         return std::nullopt;
@@ -159,7 +164,7 @@ std::optional<PlaceHits> PlaceSearcher::searchNarrowed(const platform::ProgramSe
     if (!narrowed) {
         return std::nullopt;
     }
-    return PlaceHits{std::make_shared<PlaceReader>(opened, columns, FormatOf(mapping)),
+    return PlaceHits{std::make_shared<PlaceReader>(apart, columns, FormatOf(mapping)),
                      narrowed->find(key, exact)};
 }
 
@@ -169,7 +174,7 @@ GazetteerSource& PlaceSearcher::source(const platform::ProgramSettings& mapping)
         index_.reset();
         reader_.reset();
         source_.reset();
-        source_ = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType);
+        source_ = opened(mapping);
     }
     return *source_;
 }

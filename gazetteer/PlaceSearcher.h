@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gazetteer/GazetteerSource.h"
 #include "gazetteer/PlaceQuery.h"
 #include "gazetteer/PlaceRows.h"
 
@@ -18,7 +19,6 @@ struct ProgramSettings;
 
 namespace gazetteer {
 
-class GazetteerSource;
 class PlaceIndex;
 
 // A place as the record editor receives it from a listed row.
@@ -44,7 +44,8 @@ struct PlaceHits {
 // thread while the user types: the search then waits only for what is left.
 class PlaceSearcher {
 public:
-    PlaceSearcher();
+    // A table or view that gives more than `mostPlaces` rows is refused.
+    explicit PlaceSearcher(std::int64_t mostPlaces = kMostPlaces);
     // Stops a preparation under way and waits for its thread.
     ~PlaceSearcher();
     PlaceSearcher(const PlaceSearcher&) = delete;
@@ -85,6 +86,10 @@ private:
     GazetteerSource& source(const platform::ProgramSettings& mapping);
     void stopPreparing();
 
+    // A gazetteer opened from `mapping` anew.
+    std::shared_ptr<GazetteerSource> opened(const platform::ProgramSettings& mapping) const;
+
+    std::int64_t mostPlaces_;
     std::shared_ptr<GazetteerSource> source_;
     std::unique_ptr<PlaceIndex> index_;
     PlaceColumns indexed_;   // what index_ was read from

@@ -125,7 +125,7 @@ TEST_F(OutsideGazetteerTest, TheTableAndFieldNamesOfAnAccessFileComeThroughWithB
     platform::Settings().FipsField.clear();
     gazetteer::GazetteerSource source(file, QString());
     EXPECT_EQ(source.fields(QStringLiteral("Muffin/Bread")), QStringList{QStringLiteral("fruit")});
-    EXPECT_EQ(source.searchableTable(QStringLiteral("Muffin/Bread"), QStringLiteral("fruit")),
+    EXPECT_EQ(source.searchableTable(QStringLiteral("Muffin/Bread"), QStringLiteral("fruit")).table,
               QStringLiteral("main.\"Muffin/Bread\""));
 }
 
@@ -171,7 +171,8 @@ TEST_F(OutsideGazetteerTest, AParadoxGazetteerIsSetUpThroughItsFolderAndSearched
 
     // The dates come through as dates.
     gazetteer::GazetteerSource source(folder, gazetteer::kParadoxType);
-    const QString table = source.searchableTable(QStringLiteral("PLACES"), QStringLiteral("Name"));
+    const QString table =
+        source.searchableTable(QStringLiteral("PLACES"), QStringLiteral("Name")).table;
     SQLite::Statement dates(source.database(),
                             ("SELECT Seen FROM " + table + " ORDER BY rowid").toStdString());
     QStringList seen;

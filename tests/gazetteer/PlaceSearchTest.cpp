@@ -395,6 +395,88 @@ TEST_F(PlaceSearchTest, ATableWithoutRowidIsSearchedToo) {
     EXPECT_EQ(rows[0][gazetteer::kLatitude], QStringLiteral("+45.74846"));
 }
 
+// The fixture places and a place without a search name in a table whose first fields take the
+// names SQLite gives the record id, with numbers that repeat or with texts; searched in the file
+// through its own index and in the working copy. Each place is listed with its own row, in each
+// sort, in the order SQLite gives.
+TEST_F(PlaceSearchTest, FieldsNamedAsTheRecordIdDoNotTakeItsPlace) {
+    const struct {
+        const char* name;
+        const char* fields; // declared before the places' own
+        const char* filled; // the fields given values
+        const char* values; // of those fields, for the i-th place (from 0)
+        bool indexed;
+    } cases[] = {
+        {"ROWID of repeated numbers, indexed", "ROWID INTEGER", "ROWID", "1 + ?1 % 2", true},
+        {"RowId of texts, indexed", "RowId TEXT", "RowId", "'r' || ?1", true},
+        {"all three names, indexed", "rowid, _ROWID_, Oid", "rowid, _ROWID_, Oid",
+         "1, 1 + ?1 % 2, 'r' || ?1", true},
+        {"rowid of repeated numbers, copied", "rowid NUMERIC", "rowid", "1 + ?1 % 2", false},
+        {"ROWID of texts, copied", "ROWID", "ROWID", "'r' || ?1", false},
+        {"a generated ROWID, indexed", "x, ROWID AS (x % 2)", "x", "?1", true},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_.filePath(QStringLiteral("rowid-%1.sqlite").arg(++made));
+        {
+            SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE ZEBGazet_Decoding (" + std::string(c.fields) +
+                    ", Sort_Name TEXT, Full_Name TEXT, Latitude REAL, Longitude REAL, FIPS_QOV "
+                    "TEXT, Feature_Desig_Code TEXT, Country_Name TEXT, Province_Name TEXT)");
+            SQLite::Statement insert(db, "INSERT INTO ZEBGazet_Decoding (" + std::string(c.filled) +
+                                             ", Sort_Name, Full_Name, Latitude, Longitude, "
+                                             "FIPS_QOV) VALUES (" +
+                                             c.values + ", ?2, ?3, ?4, ?5, ?6)");
+            int i = 0;
+            for (const gazetteer_test::FixturePlace& place : gazetteer_test::Places()) {
+                insert.bind(1, i++);
+                insert.bind(2, QString::fromUtf8(place.name).toUpper().toStdString());
+                insert.bind(3, place.name);
+                insert.bind(4, place.latitude);
+                insert.bind(5, place.longitude);
+                insert.bind(6, place.fips);
+                insert.exec();
+                insert.reset();
+            }
+            // A place without a search name, whose numbers are those of a listed place.
+            insert.bind(1, 0);
+            insert.bind(2);
+            insert.bind(3, "Blank");
+            insert.bind(4, 0.0);
+            insert.bind(5, 0.0);
+            insert.bind(6, "AA");
+            insert.exec();
+            if (c.indexed) {
+                db.exec("CREATE INDEX byName ON ZEBGazet_Decoding (Sort_Name COLLATE NOCASE)");
+            }
+        }
+        platform::Settings().File = path;
+        for (const int sort : {0, 1}) {
+            platform::Settings().Sort = sort;
+            const std::vector<PlaceRow> lyon = Search(QStringLiteral("LYON"), true);
+            ASSERT_EQ(lyon.size(), 1U) << "sort " << sort;
+            EXPECT_EQ(lyon[0][0], QStringLiteral("Lyon"));
+            EXPECT_EQ(lyon[0][gazetteer::kLatitude], QStringLiteral("+45.74846"));
+            EXPECT_EQ(lyon[0][gazetteer::kLongitude], QStringLiteral("+004.84671"));
+
+            SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement expected(
+                db, std::string("SELECT Full_Name FROM ZEBGazet_Decoding WHERE Sort_Name IS NOT "
+                                "NULL ORDER BY ") +
+                        (sort == 1 ? "FIPS_QOV, " : "") + "Sort_Name COLLATE NOCASE");
+            QStringList names;
+            while (expected.executeStep()) {
+                names << QString::fromStdString(expected.getColumn(0).getString())
+                             .remove(QStringLiteral("<B2>"))
+                             .remove(QStringLiteral("</B2>"))
+                             .replace(QLatin1Char('/'), QLatin1Char('-'));
+            }
+            EXPECT_EQ(Names(Search(QStringLiteral(" "), false)), names) << "sort " << sort;
+        }
+    }
+}
+
 TEST_F(PlaceSearchTest, AMissingDatabaseIsFileOrPathNotFound) {
     platform::Settings().File = dir_.filePath(QStringLiteral("none.sqlite"));
     EXPECT_EQ(ErrorOf([&] { Search(QStringLiteral("A"), false); }),
@@ -482,6 +564,35 @@ TEST_F(DbfSearchTest, ADbaseTableIsSearchedThroughItsFolder) {
     EXPECT_EQ(source.tables(), QStringList({QStringLiteral("places")}));
     EXPECT_EQ(source.fields(QStringLiteral("places")),
               QStringList({"SORTNAME", "NAME", "LAT", "LON", "FIPS"}));
+}
+
+// A dBase table whose first field is named ROWID, of numbers that repeat or of texts: its
+// working copy lists each place with its own row, in each sort.
+TEST_F(DbfSearchTest, AFieldNamedRowidDoesNotTakeTheRecordIdsPlace) {
+    using gazetteer_test::DbfExtraField;
+    for (const DbfExtraField extra : {DbfExtraField::RowidNumbers, DbfExtraField::RowidTexts}) {
+        ASSERT_TRUE(QFile::remove(table()));
+        gazetteer_test::WriteDbfGazetteer(folder_, QStringLiteral("places"), extra);
+        for (const int sort : {0, 1}) {
+            platform::Settings().Sort = sort;
+            const auto trace = ::testing::Message()
+                               << (extra == DbfExtraField::RowidTexts ? "texts" : "numbers")
+                               << ", sort " << sort;
+            gazetteer::PlaceSearcher searcher;
+            const std::vector<PlaceRow> lyon = gazetteer::RowsOf(
+                searcher.search(platform::Settings(), QStringLiteral("LYON"), true));
+            ASSERT_EQ(lyon.size(), 1U) << trace;
+            EXPECT_EQ(lyon[0][0], QStringLiteral("Lyon")) << trace;
+            EXPECT_EQ(lyon[0][gazetteer::kLatitude], QStringLiteral("+45.74846")) << trace;
+            EXPECT_EQ(Names(gazetteer::RowsOf(
+                          searcher.search(platform::Settings(), QStringLiteral(" "), false))),
+                      sort == 0 ? QStringList({"Lodz", "Bar-Baz", "L'Isle-Adam", "Lyon", "Lyons",
+                                               "Saint-Jean", "Zonhoven"})
+                                : QStringList({"Zonhoven", "Saint-Jean", "L'Isle-Adam", "Lyon",
+                                               "Lodz", "Lyons", "Bar-Baz"}))
+                << trace;
+        }
+    }
 }
 
 // A table whose header claims more records than its file holds: refused with a message naming
