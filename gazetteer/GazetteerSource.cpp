@@ -331,37 +331,44 @@ QString GazetteerSource::copyDbfTable(const QString& table) {
 }
 
 QString GazetteerSource::copyTable(const QString& schema, const QString& table) {
-    QStringList fields;
-    QStringList names;   // quoted
-    QStringList columns; // declared
-    SQLite::Statement info(*db_, "SELECT name, type FROM pragma_table_info(?, ?) ORDER BY cid");
-    info.bind(1, table.toStdString());
-    info.bind(2, schema.toStdString());
-    while (info.executeStep()) {
-        fields << QString::fromStdString(info.getColumn(0).getString());
-        names << QuoteIdentifier(fields.back());
-        // Each field keeps its affinity, as the search compares and orders by it.
-        columns << names.back() + QLatin1Char(' ') +
-                       AffinityOf(QString::fromStdString(info.getColumn(1).getString()));
+    // A view runs in the copy: what it fails of is told with its name.
+    try {
+        QStringList fields;
+        QStringList names;   // quoted
+        QStringList columns; // declared
+        SQLite::Statement info(*db_, "SELECT name, type FROM pragma_table_info(?, ?) ORDER BY cid");
+        info.bind(1, table.toStdString());
+        info.bind(2, schema.toStdString());
+        while (info.executeStep()) {
+            fields << QString::fromStdString(info.getColumn(0).getString());
+            names << QuoteIdentifier(fields.back());
+            // Each field keeps its affinity, as the search compares and orders by it.
+            columns << names.back() + QLatin1Char(' ') +
+                           AffinityOf(QString::fromStdString(info.getColumn(1).getString()));
+        }
+        const QString key = CopyKey(fields);
+        const QString copy = QStringLiteral("main.") + QuoteIdentifier(table);
+        // The table is made in the transaction: a table refused part way leaves no part behind.
+        SQLite::Transaction transaction(*db_);
+        db_->exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
+                      .arg(copy, QuoteIdentifier(key), columns.join(u','))
+                      .toStdString());
+        // One row more than the most places tells a table that passes the bound; a view that
+        // never ends stops there too.
+        SQLite::Statement insert(*db_,
+                                 QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4 LIMIT ?")
+                                     .arg(copy, names.join(u','), schema, QuoteIdentifier(table))
+                                     .toStdString());
+        insert.bind(1, static_cast<int64_t>(mostPlaces_ + 1));
+        insert.exec();
+        refuseIfTooMany(table, sqlite3_changes64(db_->getHandle()));
+        transaction.commit();
+        return key;
+    } catch (const SQLite::Exception& error) {
+        Fail(common::kDatabaseError,
+             QStringLiteral("The gazetteer's table or view '%1' cannot be read: %2")
+                 .arg(table, QString::fromUtf8(error.what())));
     }
-    const QString key = CopyKey(fields);
-    const QString copy = QStringLiteral("main.") + QuoteIdentifier(table);
-    // The table is made in the transaction: a table refused part way leaves no part behind.
-    SQLite::Transaction transaction(*db_);
-    db_->exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
-                  .arg(copy, QuoteIdentifier(key), columns.join(u','))
-                  .toStdString());
-    // One row more than the most places tells a table that passes the bound; a view that
-    // never ends stops there too.
-    SQLite::Statement insert(*db_,
-                             QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4 LIMIT ?")
-                                 .arg(copy, names.join(u','), schema, QuoteIdentifier(table))
-                                 .toStdString());
-    insert.bind(1, static_cast<int64_t>(mostPlaces_ + 1));
-    insert.exec();
-    refuseIfTooMany(table, sqlite3_changes64(db_->getHandle()));
-    transaction.commit();
-    return key;
 }
 
 QMap<QString, QString> GazetteerSource::paradoxFiles() const {

@@ -477,6 +477,45 @@ TEST_F(PlaceSearchTest, FieldsNamedAsTheRecordIdDoNotTakeItsPlace) {
     }
 }
 
+// Views of a gazetteer as a user may store them: a recursive one without an end, and one of
+// names longer than any gazetteer holds. Each is refused with a message that names it, and the
+// next search of a sound table lists its places.
+TEST_F(PlaceSearchTest, AViewWithoutEndIsRefusedByNameAndTheSearchGoesOn) {
+    {
+        SQLite::Database db(file_.toStdString(), SQLite::OPEN_READWRITE);
+        const std::string columns =
+            " AS Sort_Name, 'Place' AS Full_Name, 1.5 AS Latitude, 2.5 AS Longitude, 'XX' AS "
+            "FIPS_QOV, 'PPL' AS Feature_Desig_Code, '' AS Country_Name, '' AS Province_Name ";
+        db.exec("CREATE VIEW Endless AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                "FROM n) SELECT 'P' || i" +
+                columns + "FROM n");
+        db.exec("CREATE VIEW Long_Names AS SELECT 'P' || hex(zeroblob(1000000))" + columns +
+                "FROM ZEBGazet_Decoding");
+    }
+    // A bound far below the real one, so that the view is refused at once.
+    gazetteer::PlaceSearcher searcher(1000);
+    for (const char* view : {"Endless", "Long_Names"}) {
+        platform::Settings().Table = QString::fromLatin1(view);
+        for (const int sort : {0, 1}) {
+            platform::Settings().Sort = sort;
+            const testing_support::HangGuard guard(view);
+            try {
+                searcher.search(platform::Settings(), QStringLiteral("P"), false);
+                ADD_FAILURE() << view << " was searched";
+            } catch (const common::AppError& error) {
+                EXPECT_NE(error.description().find(std::string("'") + view + "'"),
+                          std::string::npos)
+                    << error.description();
+            }
+        }
+        platform::Settings().Table = QStringLiteral("ZEBGazet_Decoding");
+        EXPECT_EQ(Names(gazetteer::RowsOf(
+                      searcher.search(platform::Settings(), QStringLiteral("lyon"), true))),
+                  QStringList{QStringLiteral("Lyon")})
+            << view;
+    }
+}
+
 TEST_F(PlaceSearchTest, AMissingDatabaseIsFileOrPathNotFound) {
     platform::Settings().File = dir_.filePath(QStringLiteral("none.sqlite"));
     EXPECT_EQ(ErrorOf([&] { Search(QStringLiteral("A"), false); }),
