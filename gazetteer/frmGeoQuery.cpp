@@ -271,7 +271,11 @@ void frmGeoQuery::errorPath(int number, const QString& description) {
 void frmGeoQuery::cmdSetup_Click() {
     {
         frmGeoSetup setup(host_, this);
-        setup.exec();
+        if (setup.exec() == QDialog::Accepted) {
+            // The sort confirmed in the setup orders the next searches, not a header clicked
+            // before it.
+            sortColumn_.reset();
+        }
     }
     // Another gazetteer, or other fields, are read afresh, perhaps in another coding; the names
     // are drawn in the fonts chosen meanwhile.
