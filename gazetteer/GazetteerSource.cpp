@@ -29,10 +29,6 @@ QString UriOf(const QString& path) {
            QStringLiteral("?mode=ro");
 }
 
-// The longest value (text, blob or whole record) read from a gazetteer: far above any row of
-// places, far below what would strain the memory.
-constexpr int kMostValueBytes = 1 << 20;
-
 // The names SQLite gives the record id of a table, unless a field takes them.
 const char* const kRowidAliases[] = {"rowid", "_rowid_", "oid"};
 

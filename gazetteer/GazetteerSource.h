@@ -33,6 +33,9 @@ inline constexpr int kUnrecognizedFormat = 3343;
 // shipped with the program about 138,000), and low enough that a view that never ends is refused
 // long before its rows fill the memory.
 inline constexpr std::int64_t kMostPlaces = 20'000'000;
+// The longest value (text, blob or whole record) read from a gazetteer: far above any row of
+// places, far below what would strain the memory.
+inline constexpr int kMostValueBytes = 1 << 20;
 
 // A table as the search reads it: its name and the identity of its records, both as SQL. The
 // identity is one no field of the table can take: the record id under a name no field hides, or

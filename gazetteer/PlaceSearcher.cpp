@@ -1,12 +1,16 @@
 #include "gazetteer/PlaceSearcher.h"
 
+#include "document/QueryBudget.h"
 #include "gazetteer/GazetteerSource.h"
 #include "gazetteer/PlaceIndex.h"
 #include "gazetteer/PlaceQuery.h"
+#include "platform/Feedback.h"
 #include "platform/ProgramSettings.h"
+#include "platform/StringTable.h"
 
 #include <SQLiteCpp/Database.h>
 #include <chrono>
+#include <limits>
 #include <sqlite3.h>
 
 namespace gazetteer {
@@ -38,6 +42,11 @@ QStringList IndexedSettings(const platform::ProgramSettings& m) {
             m.CountryName,
             m.ProvinceName,
             QString::number(m.Sort)};
+}
+
+// The text of the wait window of a search of `mapping`.
+QString WaitText(const platform::ProgramSettings& mapping) {
+    return platform::ResText(767).remove(QLatin1Char('&')) + QStringLiteral("\r\r") + mapping.Table;
 }
 
 // How many engine steps pass between two looks at the stop flag of a preparation.
@@ -111,6 +120,10 @@ void PlaceSearcher::adopt(const platform::ProgramSettings& mapping) {
         stopPreparing();
         return;
     }
+    if (!awaitPreparing(mapping)) {
+        stopPreparing();
+        throw Cancelled{};
+    }
     Prepared prepared;
     try {
         prepared = preparing_.get();
@@ -126,6 +139,27 @@ void PlaceSearcher::adopt(const platform::ProgramSettings& mapping) {
     indexed_ = prepared.columns;
     indexedFor_ = preparingFor_;
     source_ = std::move(prepared.source);
+}
+
+bool PlaceSearcher::awaitPreparing(const platform::ProgramSettings& mapping) {
+    using Clock = std::chrono::steady_clock;
+    const document::QueryLimits limits;
+    const Clock::time_point start = Clock::now();
+    bool shown = false;
+    while (preparing_.wait_for(limits.pollEvery) != std::future_status::ready) {
+        if (!shown && Clock::now() - start >= limits.showAfter) {
+            platform::ShowCancellableMessage(WaitText(mapping));
+            shown = true;
+        }
+        if (shown && platform::CancelRequested()) {
+            platform::FermeMessage();
+            return false;
+        }
+    }
+    if (shown) {
+        platform::FermeMessage();
+    }
+    return true;
 }
 
 bool PlaceSearcher::stillPreparing(const platform::ProgramSettings& mapping) const {
@@ -189,11 +223,28 @@ PlaceHits PlaceSearcher::search(const platform::ProgramSettings& mapping, const 
         }
     }
     GazetteerSource& database = source(mapping);
-    const PlaceColumns columns = ResolveColumns(database, mapping);
-    if (!index_ || !(indexed_ == columns)) {
-        index_.reset();
-        index_ = std::make_unique<PlaceIndex>(database.database(), columns);
-        indexed_ = columns;
+    PlaceColumns columns;
+    {
+        // The working copy of a table or view and its index may take long, a view that finds
+        // nothing for ever: the wait window's Cancel stops them. The bound of places bounds the
+        // memory they take, and the values keep the gazetteer's own bound.
+        document::QueryLimits limits;
+        limits.maxLength = kMostValueBytes;
+        limits.heapHeadroom = std::numeric_limits<std::int64_t>::max() / 4;
+        const document::QueryBudget budget(database.database(), WaitText(mapping), limits);
+        try {
+            columns = ResolveColumns(database, mapping);
+            if (!index_ || !(indexed_ == columns)) {
+                index_.reset();
+                index_ = std::make_unique<PlaceIndex>(database.database(), columns);
+                indexed_ = columns;
+            }
+        } catch (...) {
+            if (budget.cancelled()) {
+                throw Cancelled{};
+            }
+            throw;
+        }
     }
     indexedFor_ = IndexedSettings(mapping);
     const RowFormat format = FormatOf(mapping);

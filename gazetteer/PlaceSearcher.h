@@ -44,6 +44,9 @@ struct PlaceHits {
 // thread while the user types: the search then waits only for what is left.
 class PlaceSearcher {
 public:
+    // Raised by a search or an opening that the user stops with the wait window's Cancel.
+    struct Cancelled {};
+
     // A table or view that gives more than `mostPlaces` rows is refused.
     explicit PlaceSearcher(std::int64_t mostPlaces = kMostPlaces);
     // Stops a preparation under way and waits for its thread.
@@ -76,7 +79,11 @@ private:
         std::unique_ptr<PlaceIndex> index;
     };
     // Takes over the preparation for `mapping` when it is the one under way, once it is done.
+    // Cancelled when the user stops the wait.
     void adopt(const platform::ProgramSettings& mapping);
+    // Waits for the preparation under way, with the wait window's Cancel once the wait is long;
+    // false when the user stops it.
+    bool awaitPreparing(const platform::ProgramSettings& mapping);
     // Whether the preparation for `mapping` is still under way.
     bool stillPreparing(const platform::ProgramSettings& mapping) const;
     // The hits for `key`, read from the part of the index it begins, in a database opened for

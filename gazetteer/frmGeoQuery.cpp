@@ -227,6 +227,8 @@ void frmGeoQuery::cmd_Click(int index) {
             hits = searcher_.search(mapping, txt->text(), index == 0);
         }
         fillList(std::move(hits));
+    } catch (const PlaceSearcher::Cancelled&) {
+        // The user stopped it and knows: the list stays as it was.
     } catch (const common::AppError& error) {
         errorPath(error.number(), QString::fromStdString(error.description()));
     } catch (const std::exception& error) {

@@ -1,3 +1,4 @@
+#include "../support/CancellingFeedback.h"
 #include "../support/ErrorOf.h"
 #include "../support/HangGuard.h"
 #include "GazetteerFixture.h"
@@ -513,6 +514,37 @@ TEST_F(PlaceSearchTest, AViewWithoutEndIsRefusedByNameAndTheSearchGoesOn) {
                       searcher.search(platform::Settings(), QStringLiteral("lyon"), true))),
                   QStringList{QStringLiteral("Lyon")})
             << view;
+    }
+}
+
+// A recursive view without an end that finds nothing runs until the user presses the wait
+// window's Cancel: in the search itself, and in the reading that began as the window showed.
+// The search then ends, and the next search of a sound table lists its places.
+TEST_F(PlaceSearchTest, AViewThatFindsNothingForEverStopsAtCancel) {
+    {
+        SQLite::Database db(file_.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE VIEW Nowhere AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                "FROM n) SELECT 'P' || i AS Sort_Name, 'Place' AS Full_Name, 1.5 AS Latitude, "
+                "2.5 AS Longitude, 'XX' AS FIPS_QOV, 'PPL' AS Feature_Desig_Code, '' AS "
+                "Country_Name, '' AS Province_Name FROM n WHERE i < 0");
+    }
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "read as the window showed" : "read by the search");
+        gazetteer::PlaceSearcher searcher;
+        platform::Settings().Table = QStringLiteral("Nowhere");
+        {
+            const testing_support::CancellingFeedback cancelling;
+            const testing_support::HangGuard guard("a view that finds nothing");
+            if (prepared) {
+                searcher.prepare(platform::Settings());
+            }
+            EXPECT_THROW(searcher.search(platform::Settings(), QStringLiteral("P"), false),
+                         gazetteer::PlaceSearcher::Cancelled);
+        }
+        platform::Settings().Table = QStringLiteral("ZEBGazet_Decoding");
+        EXPECT_EQ(Names(gazetteer::RowsOf(
+                      searcher.search(platform::Settings(), QStringLiteral("lyon"), true))),
+                  QStringList{QStringLiteral("Lyon")});
     }
 }
 
