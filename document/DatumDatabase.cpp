@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/Numeric.h"
+#include "document/OutsideDatabase.h"
 #include "document/OutsideTables.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorBox.h"
@@ -84,16 +85,6 @@ double Number(const Columns& row, const char* name) {
 
 std::int16_t Short(const Columns& row, const char* name) {
     return common::ToInt16(Number(row, name));
-}
-
-// Limits and settings for a file that may come from anywhere: no value above the size bound,
-// no function with side effects run from the file's own schema, early detection of damage.
-void Harden(SQLite::Database& db) {
-    sqlite3* handle = db.getHandle();
-    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, kMaxDatumValueBytes);
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    db.exec("PRAGMA cell_size_check = ON");
 }
 
 std::string InDatumDatabase(const QString& path, const std::string& description) {
@@ -254,7 +245,7 @@ std::unique_ptr<SQLite::Database> OpenDatumDatabase(const QString& path,
     }
     try {
         auto db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READONLY);
-        Harden(*db);
+        HardenForOutsideFile(*db, kMaxDatumValueBytes);
         return db;
     } catch (const SQLite::Exception& e) {
         throw common::AppError(

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fields.isEmpty()) {
             return 0;
         }
-        const QString name = source.searchableTable(table, fields.front());
+        const QString name = source.searchableTable(table, fields.front()).table;
         SQLite::Statement count(source.database(),
                                 QStringLiteral("SELECT COUNT(*) FROM %1").arg(name).toStdString());
         Check(count.executeStep());

@@ -1,6 +1,7 @@
 #include "gazetteer/GazetteerSource.h"
 
 #include "common/AppError.h"
+#include "document/OutsideDatabase.h"
 #include "document/OutsideTables.h"
 #include "gazetteer/DbfTable.h"
 #include "platform/Windows1252.h"
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 namespace gazetteer {
 
@@ -25,6 +27,38 @@ QString UriOf(const QString& path) {
     return QStringLiteral("file:") +
            QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")) +
            QStringLiteral("?mode=ro");
+}
+
+// The names SQLite gives the record id of a table, unless a field takes them.
+const char* const kRowidAliases[] = {"rowid", "_rowid_", "oid"};
+
+// The name of a working copy's own key: one that none of its `fields` takes.
+QString CopyKey(const QStringList& fields) {
+    QString key = QStringLiteral("place_key");
+    while (!FindName(fields, key).isEmpty()) {
+        key += QLatin1Char('_');
+    }
+    return key;
+}
+
+// The affinity that SQLite's rules give a field of type `declared`, as a type that gives it.
+QString AffinityOf(const QString& declared) {
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT"))) {
+        return QStringLiteral("INTEGER");
+    }
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+        type.contains(QLatin1String("TEXT"))) {
+        return QStringLiteral("TEXT");
+    }
+    if (type.contains(QLatin1String("BLOB")) || type.isEmpty()) {
+        return {};
+    }
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+        type.contains(QLatin1String("DOUB"))) {
+        return QStringLiteral("REAL");
+    }
+    return QStringLiteral("NUMERIC");
 }
 
 // The file of dBase table `table` in `folder`.
@@ -58,14 +92,17 @@ bool OpensInProcess(const QString& file, const QString& dbType) {
            document::RecogniseTableFile(file) == document::TableFileKind::Sqlite;
 }
 
-GazetteerSource::GazetteerSource(const QString& file, const QString& dbType)
-    : file_(file), dbType_(dbType) {
+GazetteerSource::GazetteerSource(const QString& file, const QString& dbType,
+                                 std::int64_t mostPlaces)
+    : file_(file), dbType_(dbType), mostPlaces_(mostPlaces) {
     const QFileInfo info(file);
     modified_ = info.lastModified();
     // One thread uses the connection: without its mutex, each of the many small reads of the
     // place list is not locked and unlocked.
     db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_URI |
                                                              SQLite::OPEN_NOMUTEX);
+    // Settings of the connection: they hold for the file attached to it too.
+    document::HardenForOutsideFile(*db_, kMostValueBytes);
     if (dbType.compare(kDbaseType, Qt::CaseInsensitive) == 0) {
         if (!info.isDir()) {
             Fail(kDatabasePathNotFound, QStringLiteral("'%1' is not a valid path.").arg(file));
@@ -195,6 +232,32 @@ bool GazetteerSource::hasRowid(const QString& table) const {
     return query.executeStep() && query.getColumn(0).getInt() == 0;
 }
 
+QString GazetteerSource::rowidAlias(const QString& table) const {
+    // Hidden and generated fields hide the record id too.
+    QStringList fields;
+    SQLite::Statement query(*db_, "SELECT name FROM pragma_table_xinfo(?, 'src')");
+    query.bind(1, table.toStdString());
+    while (query.executeStep()) {
+        fields << QString::fromStdString(query.getColumn(0).getString());
+    }
+    for (const char* alias : kRowidAliases) {
+        if (FindName(fields, QString::fromLatin1(alias)).isEmpty()) {
+            return QString::fromLatin1(alias);
+        }
+    }
+    return {};
+}
+
+void GazetteerSource::refuseIfTooMany(const QString& table, std::int64_t rows) const {
+    if (rows > mostPlaces_) {
+        Fail(common::kDatabaseError,
+             QStringLiteral("The gazetteer's table or view '%1' gives more than %2 places, more "
+                            "than any gazetteer holds: it is not searched.")
+                 .arg(table)
+                 .arg(mostPlaces_));
+    }
+}
+
 bool GazetteerSource::hasCaseFreeIndex(const QString& schemaTable, const QString& field) const {
     const int dot = schemaTable.indexOf(QLatin1Char('.'));
     const QString schema = schemaTable.left(dot);
@@ -218,9 +281,15 @@ bool GazetteerSource::hasCaseFreeIndex(const QString& schemaTable, const QString
     return false;
 }
 
-void GazetteerSource::copyDbfTable(const QString& table) {
+QString GazetteerSource::copyDbfTable(const QString& table) {
     const DbfTable dbf(DbfPath(QDir(file_), table));
-    QStringList columns;
+    refuseIfTooMany(table, dbf.recordCount());
+    QStringList names;
+    for (const DbfTable::Field& field : dbf.fields()) {
+        names << field.name;
+    }
+    const QString key = CopyKey(names);
+    QStringList columns{QuoteIdentifier(key) + QStringLiteral(" INTEGER PRIMARY KEY")};
     QStringList marks;
     for (const DbfTable::Field& field : dbf.fields()) {
         columns << QuoteIdentifier(field.name) +
@@ -231,9 +300,13 @@ void GazetteerSource::copyDbfTable(const QString& table) {
     // The table is made in the transaction: a table refused part way leaves no part behind.
     SQLite::Transaction transaction(*db_);
     db_->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted, columns.join(u',')).toStdString());
-    SQLite::Statement insert(
-        *db_,
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted, marks.join(u',')).toStdString());
+    QStringList quotedNames;
+    for (const QString& name : names) {
+        quotedNames << QuoteIdentifier(name);
+    }
+    SQLite::Statement insert(*db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(quoted, quotedNames.join(u','), marks.join(u','))
+                                       .toStdString());
     dbf.forEachRecord([&insert](const std::vector<QVariant>& values) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             const int column = static_cast<int>(i) + 1;
@@ -250,6 +323,48 @@ void GazetteerSource::copyDbfTable(const QString& table) {
         insert.reset();
     });
     transaction.commit();
+    return key;
+}
+
+QString GazetteerSource::copyTable(const QString& schema, const QString& table) {
+    // A view runs in the copy: what it fails of is told with its name.
+    try {
+        QStringList fields;
+        QStringList names;   // quoted
+        QStringList columns; // declared
+        SQLite::Statement info(*db_, "SELECT name, type FROM pragma_table_info(?, ?) ORDER BY cid");
+        info.bind(1, table.toStdString());
+        info.bind(2, schema.toStdString());
+        while (info.executeStep()) {
+            fields << QString::fromStdString(info.getColumn(0).getString());
+            names << QuoteIdentifier(fields.back());
+            // Each field keeps its affinity, as the search compares and orders by it.
+            columns << names.back() + QLatin1Char(' ') +
+                           AffinityOf(QString::fromStdString(info.getColumn(1).getString()));
+        }
+        const QString key = CopyKey(fields);
+        const QString copy = QStringLiteral("main.") + QuoteIdentifier(table);
+        // The table is made in the transaction: a table refused part way leaves no part behind.
+        SQLite::Transaction transaction(*db_);
+        db_->exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3)")
+                      .arg(copy, QuoteIdentifier(key), columns.join(u','))
+                      .toStdString());
+        // One row more than the most places tells a table that passes the bound; a view that
+        // never ends stops there too.
+        SQLite::Statement insert(*db_,
+                                 QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4 LIMIT ?")
+                                     .arg(copy, names.join(u','), schema, QuoteIdentifier(table))
+                                     .toStdString());
+        insert.bind(1, static_cast<int64_t>(mostPlaces_ + 1));
+        insert.exec();
+        refuseIfTooMany(table, sqlite3_changes64(db_->getHandle()));
+        transaction.commit();
+        return key;
+    } catch (const SQLite::Exception& error) {
+        Fail(common::kDatabaseError,
+             QStringLiteral("The gazetteer's table or view '%1' cannot be read: %2")
+                 .arg(table, QString::fromUtf8(error.what())));
+    }
 }
 
 QMap<QString, QString> GazetteerSource::paradoxFiles() const {
@@ -265,28 +380,29 @@ QMap<QString, QString> GazetteerSource::paradoxFiles() const {
     return files;
 }
 
-void GazetteerSource::copyOutsideTable(const QString& source, document::TableFileKind kind,
-                                       const QString& table) {
+QString GazetteerSource::copyOutsideTable(const QString& source, document::TableFileKind kind,
+                                          const QString& table) {
     const document::OutsideTableCopy copy(source, kind, document::OutsideTableCopy::Scope::Rows,
                                           {table});
     SQLite::Statement attach(*db_, "ATTACH DATABASE ? AS copied");
     attach.bind(1, UriOf(copy.path()).toStdString());
     attach.exec();
+    QString key;
     try {
-        db_->exec(QStringLiteral("CREATE TABLE main.%1 AS SELECT * FROM copied.%1")
-                      .arg(QuoteIdentifier(table))
-                      .toStdString());
+        key = copyTable(QStringLiteral("copied"), table);
     } catch (...) {
         db_->exec("DETACH DATABASE copied");
         throw;
     }
     db_->exec("DETACH DATABASE copied");
+    return key;
 }
 
 bool GazetteerSource::readsInPlace(const QString& name, const QString& column) const {
-    // The search reads records by rowid, which a WITHOUT ROWID table lacks: it is copied too.
+    // The search reads records by their id, which a WITHOUT ROWID table lacks and fields may
+    // hide: such a table is copied too.
     return !dbase_ && !paradox_ && !access_ && !isView(name) && hasRowid(name) &&
-           hasCaseFreeIndex(QStringLiteral("src.") + name, column);
+           !rowidAlias(name).isEmpty() && hasCaseFreeIndex(QStringLiteral("src.") + name, column);
 }
 
 QString GazetteerSource::sqliteTableName(const QString& table) const {
@@ -308,21 +424,14 @@ bool GazetteerSource::comparesAsText(const QString& table, const QString& field)
         return false;
     }
     SQLite::Statement declared(
-        *db_, "SELECT upper(type) FROM pragma_table_info(?, 'src') WHERE name = ? COLLATE NOCASE");
+        *db_, "SELECT type FROM pragma_table_info(?, 'src') WHERE name = ? COLLATE NOCASE");
     declared.bind(1, name.toStdString());
     declared.bind(2, field.toStdString());
     if (!declared.executeStep()) {
         return false;
     }
-    // SQLite's rules of affinity, in their order: INT gives INTEGER; CHAR, CLOB or TEXT give
-    // TEXT; BLOB or no type give none; anything else is a number.
-    const QString type = QString::fromStdString(declared.getColumn(0).getString());
-    if (type.contains(QLatin1String("INT"))) {
-        return false;
-    }
-    return type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
-           type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("BLOB")) ||
-           type.isEmpty();
+    const QString affinity = AffinityOf(QString::fromStdString(declared.getColumn(0).getString()));
+    return affinity.isEmpty() || affinity == QLatin1String("TEXT");
 }
 
 bool GazetteerSource::declaresNumbers(const QString& table, const QStringList& fields) const {
@@ -359,7 +468,7 @@ bool GazetteerSource::declaresNumbers(const QString& table, const QStringList& f
     return true;
 }
 
-QString GazetteerSource::searchableTable(const QString& table, const QString& field) {
+SearchedTable GazetteerSource::searchableTable(const QString& table, const QString& field) {
     const QString name = FindName(tables(), table);
     if (name.isEmpty()) {
         Fail(kItemNotFound, QStringLiteral("Table '%1' not found in the gazetteer.").arg(table));
@@ -370,23 +479,24 @@ QString GazetteerSource::searchableTable(const QString& table, const QString& fi
              QStringLiteral("Field '%1' not found in the gazetteer table '%2'.").arg(field, name));
     }
     if (readsInPlace(name, column)) {
-        return QStringLiteral("src.") + QuoteIdentifier(name);
+        return {QStringLiteral("src.") + QuoteIdentifier(name), rowidAlias(name)};
     }
     const QString copy = QStringLiteral("main.") + QuoteIdentifier(name);
-    if (!copied_.contains(name)) {
+    auto copied = copied_.find(name);
+    if (copied == copied_.end()) {
+        QString key;
         if (dbase_) {
-            copyDbfTable(name);
+            key = copyDbfTable(name);
         } else if (paradox_) {
-            copyOutsideTable(paradoxFiles().value(name), document::TableFileKind::Paradox, name);
+            key = copyOutsideTable(paradoxFiles().value(name), document::TableFileKind::Paradox,
+                                   name);
         } else if (access_) {
-            copyOutsideTable(file_, document::TableFileKind::Access, name);
+            key = copyOutsideTable(file_, document::TableFileKind::Access, name);
         } else {
-            db_->exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM src.%2")
-                          .arg(copy, QuoteIdentifier(name))
-                          .toStdString());
+            key = copyTable(QStringLiteral("src"), name);
         }
         // Only once made whole: a copy that failed is made again at the next search.
-        copied_.insert(name);
+        copied = copied_.emplace(name, key).first;
     }
     if (indexed_.insert(name + QLatin1Char('\n') + column.toLower()).second) {
         const QString index =
@@ -395,7 +505,7 @@ QString GazetteerSource::searchableTable(const QString& table, const QString& fi
                       .arg(index, QuoteIdentifier(name), QuoteIdentifier(column))
                       .toStdString());
     }
-    return copy;
+    return {copy, QuoteIdentifier(copied->second)};
 }
 
 } // namespace gazetteer

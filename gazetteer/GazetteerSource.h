@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <SQLiteCpp/Database.h>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -26,6 +28,23 @@ inline constexpr int kDatabasePathNotFound = 3044;
 inline constexpr int kItemNotFound = 3265;
 inline constexpr int kUnrecognizedFormat = 3343;
 
+// The most places a table or view of a gazetteer may give. Comfortably above the largest
+// gazetteers in use (the world's whole GeoNames dump holds about 13 million names; the one
+// shipped with the program about 138,000), and low enough that a view that never ends is refused
+// long before its rows fill the memory.
+inline constexpr std::int64_t kMostPlaces = 20'000'000;
+// The longest value (text, blob or whole record) read from a gazetteer: far above any row of
+// places, far below what would strain the memory.
+inline constexpr int kMostValueBytes = 1 << 20;
+
+// A table as the search reads it: its name and the identity of its records, both as SQL. The
+// identity is one no field of the table can take: the record id under a name no field hides, or
+// the key of the working copy's own.
+struct SearchedTable {
+    QString table;
+    QString id;
+};
+
 // An outside gazetteer opened read-only: an SQLite or Access database file (told apart by their
 // first bytes), or a folder of dBase or Paradox tables (each .dbf or .db file is a table named
 // after the file). The user's files are never written: a table that lacks an index for the
@@ -36,7 +55,9 @@ public:
     // Opens `file` as `dbType` says. Errors 3024/3044 when the file or folder does not exist,
     // 3343 for a file that is neither an SQLite nor an Access database, 3049 for an Access file
     // that cannot be read.
-    GazetteerSource(const QString& file, const QString& dbType);
+    // A table or view that gives more than `mostPlaces` rows is refused when it is searched.
+    GazetteerSource(const QString& file, const QString& dbType,
+                    std::int64_t mostPlaces = kMostPlaces);
     ~GazetteerSource();
     GazetteerSource(const GazetteerSource&) = delete;
     GazetteerSource& operator=(const GazetteerSource&) = delete;
@@ -48,9 +69,10 @@ public:
     QStringList fields(const QString& table) const;
 
     // The quoted name under which `table` can be searched by `field` through an index comparing
-    // without regard to ASCII case; builds the working copy and index on first use. Error 3265
-    // when the table or the field is not in the database.
-    QString searchableTable(const QString& table, const QString& field);
+    // without regard to ASCII case, and the identity of its records; builds the working copy and
+    // index on first use. Error 3265 when the table or the field is not in the database, 3049
+    // naming it for a table or view that gives more than the most places.
+    SearchedTable searchableTable(const QString& table, const QString& field);
     // Whether `table` and `field` are there and searched in the file itself, through its own
     // case-free index, so that no working copy is made for them.
     bool searchesInPlace(const QString& table, const QString& field) const;
@@ -70,28 +92,37 @@ public:
 
 private:
     bool hasRowid(const QString& table) const;
+    // The name of the record id of `table` in the file that none of its fields hides; empty when
+    // its fields take all of them.
+    QString rowidAlias(const QString& table) const;
     bool hasCaseFreeIndex(const QString& schemaTable, const QString& field) const;
     // `table` as the SQLite file spells it; empty for a source of another kind or a table it
     // lacks.
     QString sqliteTableName(const QString& table) const;
     // `name` and `column` as the source spells them.
     bool readsInPlace(const QString& name, const QString& column) const;
-    void copyDbfTable(const QString& table);
+    // Copies `table` into the working copy with a key of its own, which it returns.
+    QString copyDbfTable(const QString& table);
+    // The same for a table or view of the attached database `schema`.
+    QString copyTable(const QString& schema, const QString& table);
+    // Error 3049 naming `table` when `rows` is more than the most places.
+    void refuseIfTooMany(const QString& table, std::int64_t rows) const;
     // The Paradox tables of the folder by name, each with its file.
     QMap<QString, QString> paradoxFiles() const;
     // Copies `table` of an Access or Paradox file into the working copy.
-    void copyOutsideTable(const QString& source, document::TableFileKind kind,
-                          const QString& table);
+    QString copyOutsideTable(const QString& source, document::TableFileKind kind,
+                             const QString& table);
 
     QString file_;
     QString dbType_;
+    std::int64_t mostPlaces_;
     QDateTime modified_;
     bool dbase_ = false;
     bool paradox_ = false;
     std::unique_ptr<document::OutsideTableCopy> access_; // the tables of an Access file, no rows
     std::unique_ptr<SQLite::Database> db_;
-    std::set<QString> copied_;  // tables copied into the working copy
-    std::set<QString> indexed_; // "table\nfield" pairs with a working index
+    std::map<QString, QString> copied_; // tables copied into the working copy, with their key
+    std::set<QString> indexed_;         // "table\nfield" pairs with a working index
 };
 
 // Whether the gazetteer of `file`/`dbType` opens within this process: an SQLite file or a folder

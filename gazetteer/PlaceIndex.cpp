@@ -207,13 +207,13 @@ void PlaceIndex::readKeys(SQLite::Database& database, const PlaceColumns& c,
     // case, which SQLite reads instead of the records: the keys come in their order, unless
     // numbers (which that index puts first) stand in the field. A number is compared as its
     // text, which SQLite writes as CAST(... AS TEXT) does; a text is read where it lies.
-    RawStatement scan(database, QStringLiteral("SELECT rowid, ") + c.research + FromWhere(c) +
-                                    RangeCondition(c, range));
+    RawStatement scan(database, QStringLiteral("SELECT %1, %2").arg(c.id, c.research) +
+                                    FromWhere(c) + RangeCondition(c, range));
     BindRange(scan, range);
     if (range == nullptr) {
-        // Room for every record at once: the highest rowid bounds their number, unless records
-        // were deleted.
-        RawStatement last(database, QStringLiteral("SELECT max(rowid) FROM ") + c.table);
+        // Room for every record at once: the highest record id bounds their number, unless
+        // records were deleted.
+        RawStatement last(database, QStringLiteral("SELECT max(%1) FROM %2").arg(c.id, c.table));
         if (last.step()) {
             const auto reserved = static_cast<std::size_t>(
                 std::clamp<sqlite3_int64>(sqlite3_column_int64(last.row(), 0), 0, kMostReserved));
@@ -253,7 +253,7 @@ void PlaceIndex::readCoordinateErrors(SQLite::Database& database, const PlaceCol
     // SQLite passes over the numbers itself; only the few other values are looked at here, as a
     // listed row reads them.
     SQLite::Statement odd(
-        database, (QStringLiteral("SELECT rowid, %1, %2").arg(c.latitude, c.longitude) +
+        database, (QStringLiteral("SELECT %1, %2, %3").arg(c.id, c.latitude, c.longitude) +
                    FromWhere(c) + RangeCondition(c, range) +
                    QStringLiteral(" AND NOT (typeof(%1) IN ('integer', 'real') AND typeof(%2) IN "
                                   "('integer', 'real'))")
@@ -284,7 +284,7 @@ void PlaceIndex::readFipsOrder(SQLite::Database& database, const PlaceColumns& c
                                           : FromWhere(c) + RangeCondition(c, range);
     RawStatement groups(database, QStringLiteral("SELECT count(*)") + from +
                                       QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(c.fips));
-    RawStatement records(database, QStringLiteral("SELECT rowid") + from +
+    RawStatement records(database, QStringLiteral("SELECT ") + c.id + from +
                                        QStringLiteral(" ORDER BY ") + c.fips);
     BindRange(groups, range);
     BindRange(records, range);
@@ -306,6 +306,11 @@ void PlaceIndex::readFipsOrder(SQLite::Database& database, const PlaceColumns& c
     std::uint32_t sum = 0;
     for (std::uint32_t& start : groupStart) {
         sum += std::exchange(start, sum);
+    }
+    // Each record is found once, as its id is its own: anything else would list past the end.
+    if (sum != entries_.size()) {
+        throw common::AppError(common::kDatabaseError,
+                               "The records of the gazetteer cannot be told apart by their id.");
     }
     listing_.resize(entries_.size());
     for (std::uint32_t position = 0; position < entries_.size(); ++position) {

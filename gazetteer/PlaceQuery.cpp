@@ -25,9 +25,9 @@ QVariant ColumnValue(const SQLite::Column& column) {
 namespace {
 
 std::string RowStatement(const PlaceColumns& c) {
-    return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 WHERE rowid = ?")
+    return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 WHERE %10 = ?")
         .arg(c.name, c.latitude, c.longitude, c.fips, c.province, c.feature, c.countryName,
-             c.provinceName, c.table)
+             c.provinceName, c.table, c.id)
         .toStdString();
 }
 
@@ -57,7 +57,9 @@ RowFormat FormatOf(const platform::ProgramSettings& mapping) {
 
 PlaceColumns ResolveColumns(GazetteerSource& source, const platform::ProgramSettings& mapping) {
     PlaceColumns c;
-    c.table = source.searchableTable(mapping.Table, mapping.ResearchField);
+    const SearchedTable searched = source.searchableTable(mapping.Table, mapping.ResearchField);
+    c.table = searched.table;
+    c.id = searched.id;
     const QStringList fields = source.fields(mapping.Table);
     const auto column = [&](const QString& name) -> QString {
         if (name.isEmpty()) {

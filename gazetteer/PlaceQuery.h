@@ -31,6 +31,7 @@ RowFormat FormatOf(const platform::ProgramSettings& mapping);
 // leaves empty reads NULL.
 struct PlaceColumns {
     QString table;
+    QString id; // the identity of a record, which no field of the table takes
     QString research;
     QString name;
     QString latitude;

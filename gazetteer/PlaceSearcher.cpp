@@ -1,12 +1,16 @@
 #include "gazetteer/PlaceSearcher.h"
 
+#include "document/QueryBudget.h"
 #include "gazetteer/GazetteerSource.h"
 #include "gazetteer/PlaceIndex.h"
 #include "gazetteer/PlaceQuery.h"
+#include "platform/Feedback.h"
 #include "platform/ProgramSettings.h"
+#include "platform/StringTable.h"
 
 #include <SQLiteCpp/Database.h>
 #include <chrono>
+#include <limits>
 #include <sqlite3.h>
 
 namespace gazetteer {
@@ -40,6 +44,11 @@ QStringList IndexedSettings(const platform::ProgramSettings& m) {
             QString::number(m.Sort)};
 }
 
+// The text of the wait window of a search of `mapping`.
+QString WaitText(const platform::ProgramSettings& mapping) {
+    return platform::ResText(767).remove(QLatin1Char('&')) + QStringLiteral("\r\r") + mapping.Table;
+}
+
 // How many engine steps pass between two looks at the stop flag of a preparation.
 constexpr int kStepsPerStopCheck = 10000;
 
@@ -50,7 +59,12 @@ int StopRequested(void* stop) {
 
 } // namespace
 
-PlaceSearcher::PlaceSearcher() = default;
+PlaceSearcher::PlaceSearcher(std::int64_t mostPlaces) : mostPlaces_(mostPlaces) {}
+
+std::shared_ptr<GazetteerSource>
+PlaceSearcher::opened(const platform::ProgramSettings& mapping) const {
+    return std::make_shared<GazetteerSource>(mapping.File, mapping.DbType, mostPlaces_);
+}
 
 PlaceSearcher::~PlaceSearcher() {
     stopPreparing();
@@ -71,9 +85,9 @@ void PlaceSearcher::prepare(const platform::ProgramSettings& mapping) {
     preparingFor_ = wanted;
     stop_ = false;
     // The thread has its own connection and copies of the settings: nothing of the window's.
-    preparing_ = std::async(std::launch::async, [mapping, stop = &stop_] {
+    preparing_ = std::async(std::launch::async, [mapping, stop = &stop_, most = mostPlaces_] {
         Prepared prepared;
-        prepared.source = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType);
+        prepared.source = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType, most);
         // The engine's own long steps (a table copied, its index made, a scan) stop too once
         // `stop` is set, so that a window closing or set up anew waits for no more of them.
         sqlite3* const handle = prepared.source->database().getHandle();
@@ -106,6 +120,10 @@ void PlaceSearcher::adopt(const platform::ProgramSettings& mapping) {
         stopPreparing();
         return;
     }
+    if (!awaitPreparing(mapping)) {
+        stopPreparing();
+        throw Cancelled{};
+    }
     Prepared prepared;
     try {
         prepared = preparing_.get();
@@ -123,6 +141,27 @@ void PlaceSearcher::adopt(const platform::ProgramSettings& mapping) {
     source_ = std::move(prepared.source);
 }
 
+bool PlaceSearcher::awaitPreparing(const platform::ProgramSettings& mapping) {
+    using Clock = std::chrono::steady_clock;
+    const document::QueryLimits limits;
+    const Clock::time_point start = Clock::now();
+    bool shown = false;
+    while (preparing_.wait_for(limits.pollEvery) != std::future_status::ready) {
+        if (!shown && Clock::now() - start >= limits.showAfter) {
+            platform::ShowCancellableMessage(WaitText(mapping));
+            shown = true;
+        }
+        if (shown && platform::CancelRequested()) {
+            platform::FermeMessage();
+            return false;
+        }
+    }
+    if (shown) {
+        platform::FermeMessage();
+    }
+    return true;
+}
+
 bool PlaceSearcher::stillPreparing(const platform::ProgramSettings& mapping) const {
     return preparing_.valid() &&
            preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
@@ -131,7 +170,7 @@ bool PlaceSearcher::stillPreparing(const platform::ProgramSettings& mapping) con
 
 void PlaceSearcher::open(const platform::ProgramSettings& mapping) {
     if (stillPreparing(mapping)) {
-        const GazetteerSource opened(mapping.File, mapping.DbType);
+        opened(mapping);
         return;
     }
     source(mapping);
@@ -139,19 +178,19 @@ void PlaceSearcher::open(const platform::ProgramSettings& mapping) {
 
 std::optional<PlaceHits> PlaceSearcher::searchNarrowed(const platform::ProgramSettings& mapping,
                                                        const QString& key, bool exact) {
-    std::shared_ptr<GazetteerSource> opened;
+    std::shared_ptr<GazetteerSource> apart;
     PlaceColumns columns;
     std::optional<PlaceIndex> narrowed;
     try {
-        opened = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType);
+        apart = opened(mapping);
         // A table that needs a working copy is left to the preparation, which makes it; so is
         // a field that would turn the bounds of the part into numbers.
-        if (!opened->searchesInPlace(mapping.Table, mapping.ResearchField) ||
-            !opened->comparesAsText(mapping.Table, mapping.ResearchField)) {
+        if (!apart->searchesInPlace(mapping.Table, mapping.ResearchField) ||
+            !apart->comparesAsText(mapping.Table, mapping.ResearchField)) {
             return std::nullopt;
         }
-        columns = ResolveColumns(*opened, mapping);
-        narrowed = PlaceIndex::Narrowed(opened->database(), columns, key);
+        columns = ResolveColumns(*apart, mapping);
+        narrowed = PlaceIndex::Narrowed(apart->database(), columns, key);
     } catch (...) {
         // The search that waits for the preparation reports what fails.
         return std::nullopt;
@@ -159,7 +198,7 @@ std::optional<PlaceHits> PlaceSearcher::searchNarrowed(const platform::ProgramSe
     if (!narrowed) {
         return std::nullopt;
     }
-    return PlaceHits{std::make_shared<PlaceReader>(opened, columns, FormatOf(mapping)),
+    return PlaceHits{std::make_shared<PlaceReader>(apart, columns, FormatOf(mapping)),
                      narrowed->find(key, exact)};
 }
 
@@ -169,7 +208,7 @@ GazetteerSource& PlaceSearcher::source(const platform::ProgramSettings& mapping)
         index_.reset();
         reader_.reset();
         source_.reset();
-        source_ = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType);
+        source_ = opened(mapping);
     }
     return *source_;
 }
@@ -184,11 +223,28 @@ PlaceHits PlaceSearcher::search(const platform::ProgramSettings& mapping, const 
         }
     }
     GazetteerSource& database = source(mapping);
-    const PlaceColumns columns = ResolveColumns(database, mapping);
-    if (!index_ || !(indexed_ == columns)) {
-        index_.reset();
-        index_ = std::make_unique<PlaceIndex>(database.database(), columns);
-        indexed_ = columns;
+    PlaceColumns columns;
+    {
+        // The working copy of a table or view and its index may take long, a view that finds
+        // nothing for ever: the wait window's Cancel stops them. The bound of places bounds the
+        // memory they take, and the values keep the gazetteer's own bound.
+        document::QueryLimits limits;
+        limits.maxLength = kMostValueBytes;
+        limits.heapHeadroom = std::numeric_limits<std::int64_t>::max() / 4;
+        const document::QueryBudget budget(database.database(), WaitText(mapping), limits);
+        try {
+            columns = ResolveColumns(database, mapping);
+            if (!index_ || !(indexed_ == columns)) {
+                index_.reset();
+                index_ = std::make_unique<PlaceIndex>(database.database(), columns);
+                indexed_ = columns;
+            }
+        } catch (...) {
+            if (budget.cancelled()) {
+                throw Cancelled{};
+            }
+            throw;
+        }
     }
     indexedFor_ = IndexedSettings(mapping);
     const RowFormat format = FormatOf(mapping);

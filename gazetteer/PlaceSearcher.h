@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gazetteer/GazetteerSource.h"
 #include "gazetteer/PlaceQuery.h"
 #include "gazetteer/PlaceRows.h"
 
@@ -18,7 +19,6 @@ struct ProgramSettings;
 
 namespace gazetteer {
 
-class GazetteerSource;
 class PlaceIndex;
 
 // A place as the record editor receives it from a listed row.
@@ -44,7 +44,11 @@ struct PlaceHits {
 // thread while the user types: the search then waits only for what is left.
 class PlaceSearcher {
 public:
-    PlaceSearcher();
+    // Raised by a search or an opening that the user stops with the wait window's Cancel.
+    struct Cancelled {};
+
+    // A table or view that gives more than `mostPlaces` rows is refused.
+    explicit PlaceSearcher(std::int64_t mostPlaces = kMostPlaces);
     // Stops a preparation under way and waits for its thread.
     ~PlaceSearcher();
     PlaceSearcher(const PlaceSearcher&) = delete;
@@ -75,7 +79,11 @@ private:
         std::unique_ptr<PlaceIndex> index;
     };
     // Takes over the preparation for `mapping` when it is the one under way, once it is done.
+    // Cancelled when the user stops the wait.
     void adopt(const platform::ProgramSettings& mapping);
+    // Waits for the preparation under way, with the wait window's Cancel once the wait is long;
+    // false when the user stops it.
+    bool awaitPreparing(const platform::ProgramSettings& mapping);
     // Whether the preparation for `mapping` is still under way.
     bool stillPreparing(const platform::ProgramSettings& mapping) const;
     // The hits for `key`, read from the part of the index it begins, in a database opened for
@@ -85,6 +93,10 @@ private:
     GazetteerSource& source(const platform::ProgramSettings& mapping);
     void stopPreparing();
 
+    // A gazetteer opened from `mapping` anew.
+    std::shared_ptr<GazetteerSource> opened(const platform::ProgramSettings& mapping) const;
+
+    std::int64_t mostPlaces_;
     std::shared_ptr<GazetteerSource> source_;
     std::unique_ptr<PlaceIndex> index_;
     PlaceColumns indexed_;   // what index_ was read from

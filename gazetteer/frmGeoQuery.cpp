@@ -228,6 +228,8 @@ void frmGeoQuery::cmd_Click(int index) {
             hits = searcher_.search(mapping, txt->text(), index == 0);
         }
         fillList(std::move(hits));
+    } catch (const PlaceSearcher::Cancelled&) {
+        // The user stopped it and knows: the list stays as it was.
     } catch (const common::AppError& error) {
         errorPath(error.number(), QString::fromStdString(error.description()));
     } catch (const std::exception& error) {
@@ -272,7 +274,11 @@ void frmGeoQuery::errorPath(int number, const QString& description) {
 void frmGeoQuery::cmdSetup_Click() {
     {
         frmGeoSetup setup(host_, this);
-        setup.exec();
+        if (setup.exec() == QDialog::Accepted) {
+            // The sort confirmed in the setup orders the next searches, not a header clicked
+            // before it.
+            sortColumn_.reset();
+        }
     }
     // Another gazetteer, or other fields, are read afresh, perhaps in another coding; the names
     // are drawn in the fonts chosen meanwhile.

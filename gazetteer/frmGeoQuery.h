@@ -84,7 +84,8 @@ private:
     PlaceListModel* places_ = nullptr;
     std::optional<PickedPlace> picked_;
     bool ascending_ = true;
-    // The column of the last header click: each search lists its hits sorted by it.
+    // The column of the last header click: each search lists its hits sorted by it, until the
+    // setup is confirmed.
     std::optional<int> sortColumn_;
 };
 

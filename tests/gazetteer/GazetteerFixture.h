@@ -80,11 +80,21 @@ inline void WriteSqliteGazetteer(const QString& path) {
     }
 }
 
+// A field that comes before the places' own in a dBase table: numbers that repeat, or texts.
+enum class DbfExtraField { None, RowidNumbers, RowidTexts };
+
 // A dBase table of the fixture places written with shapelib, in `folder` under `table`.dbf.
-inline void WriteDbfGazetteer(const QString& folder, const QString& table) {
+inline void WriteDbfGazetteer(const QString& folder, const QString& table,
+                              DbfExtraField extra = DbfExtraField::None) {
     const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + table + ".dbf");
     DBFHandle dbf = DBFCreate(path.constData());
     ASSERT_NE(dbf, nullptr);
+    const int first = extra == DbfExtraField::None ? 0 : 1;
+    if (extra == DbfExtraField::RowidNumbers) {
+        DBFAddField(dbf, "ROWID", FTInteger, 6, 0);
+    } else if (extra == DbfExtraField::RowidTexts) {
+        DBFAddField(dbf, "ROWID", FTString, 6, 0);
+    }
     DBFAddField(dbf, "SORTNAME", FTString, 40, 0);
     DBFAddField(dbf, "NAME", FTString, 40, 0);
     DBFAddField(dbf, "LAT", FTDouble, 12, 5);
@@ -93,11 +103,16 @@ inline void WriteDbfGazetteer(const QString& folder, const QString& table) {
     int row = 0;
     for (const FixturePlace& place : Places()) {
         const QString name = QString::fromUtf8(place.name);
-        DBFWriteStringAttribute(dbf, row, 0, name.toUpper().toLatin1().constData());
-        DBFWriteStringAttribute(dbf, row, 1, name.toLatin1().constData());
-        DBFWriteDoubleAttribute(dbf, row, 2, place.latitude);
-        DBFWriteDoubleAttribute(dbf, row, 3, place.longitude);
-        DBFWriteStringAttribute(dbf, row, 4, place.fips);
+        if (extra == DbfExtraField::RowidNumbers) {
+            DBFWriteIntegerAttribute(dbf, row, 0, 1 + row % 2);
+        } else if (extra == DbfExtraField::RowidTexts) {
+            DBFWriteStringAttribute(dbf, row, 0, QByteArray::number(row).prepend('r').constData());
+        }
+        DBFWriteStringAttribute(dbf, row, first, name.toUpper().toLatin1().constData());
+        DBFWriteStringAttribute(dbf, row, first + 1, name.toLatin1().constData());
+        DBFWriteDoubleAttribute(dbf, row, first + 2, place.latitude);
+        DBFWriteDoubleAttribute(dbf, row, first + 3, place.longitude);
+        DBFWriteStringAttribute(dbf, row, first + 4, place.fips);
         ++row;
     }
     DBFClose(dbf);

@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -336,6 +338,53 @@ TEST_F(GeoQueryWindowTest, ASearchAfterAHeaderClickKeepsTheOrderAndShowsItsFirst
     EXPECT_EQ(w.ListView1->rowAt(0), 0);
     EXPECT_EQ(w.ListView1->currentIndex().row(), 0);
     EXPECT_EQ(w.PicName->text(), QStringLiteral("Lyons"));
+}
+
+// A header click orders the searches until the setup is confirmed; then the setup's sort does.
+// A setup cancelled leaves the header's order in force.
+TEST_F(GeoQueryWindowTest, TheSortConfirmedInTheSetupOrdersTheSearchesAfterAHeaderClick) {
+    gazetteer::frmGeoQuery& w = search_.window;
+    ASSERT_NO_FATAL_FAILURE(ShowAndSearch(QStringLiteral("L")));
+    ASSERT_EQ(ListedNames(w.ListView1), QStringList({"L'Isle-Adam", "Lodz", "Lyon", "Lyons"}));
+    const QStringList byHeader{"Lyons", "Lyon", "Lodz", "L'Isle-Adam"};
+    ClickHeader(w.ListView1, 0);
+    ASSERT_EQ(ListedNames(w.ListView1), byHeader);
+
+    const struct {
+        int button; // of the setup: 1 Ok, 2 Cancel
+        QStringList names;
+    } setups[] = {
+        {2, byHeader}, {1, {"L'Isle-Adam", "Lyon", "Lodz", "Lyons"}}, // FR11, FR84, PL74, USIL
+    };
+    for (const auto& setup : setups) {
+        // In the setup, the sort by the FIPS field, then Ok or Cancel.
+        bool driven = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<gazetteer::frmGeoSetup*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || driven) {
+                return;
+            }
+            driven = true;
+            QRadioButton* byFips = dialog->Option1[1];
+            QStyleOptionButton option;
+            option.initFrom(byFips);
+            QTest::mouseClick(byFips, Qt::LeftButton, {},
+                              byFips->style()
+                                  ->subElementRect(QStyle::SE_RadioButtonClickRect, &option, byFips)
+                                  .center());
+            ASSERT_TRUE(byFips->isChecked());
+            QPushButton* end = dialog->Command1[static_cast<std::size_t>(setup.button)];
+            QTimer::singleShot(0, end, [end] { QTest::mouseClick(end, Qt::LeftButton); });
+        });
+        driver.start(10);
+        QTest::mouseClick(w.cmdSetup, Qt::LeftButton);
+        driver.stop();
+        ASSERT_TRUE(driven);
+        SearchAgain(QStringLiteral("L"));
+        EXPECT_EQ(ListedNames(w.ListView1), setup.names) << "setup button " << setup.button;
+    }
+    EXPECT_EQ(platform::Settings().Sort, 1);
 }
 
 // A font chosen in the fonts dialog of the setup draws the name at the next search.

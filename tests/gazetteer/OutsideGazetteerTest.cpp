@@ -125,7 +125,7 @@ TEST_F(OutsideGazetteerTest, TheTableAndFieldNamesOfAnAccessFileComeThroughWithB
     platform::Settings().FipsField.clear();
     gazetteer::GazetteerSource source(file, QString());
     EXPECT_EQ(source.fields(QStringLiteral("Muffin/Bread")), QStringList{QStringLiteral("fruit")});
-    EXPECT_EQ(source.searchableTable(QStringLiteral("Muffin/Bread"), QStringLiteral("fruit")),
+    EXPECT_EQ(source.searchableTable(QStringLiteral("Muffin/Bread"), QStringLiteral("fruit")).table,
               QStringLiteral("main.\"Muffin/Bread\""));
 }
 
@@ -171,7 +171,8 @@ TEST_F(OutsideGazetteerTest, AParadoxGazetteerIsSetUpThroughItsFolderAndSearched
 
     // The dates come through as dates.
     gazetteer::GazetteerSource source(folder, gazetteer::kParadoxType);
-    const QString table = source.searchableTable(QStringLiteral("PLACES"), QStringLiteral("Name"));
+    const QString table =
+        source.searchableTable(QStringLiteral("PLACES"), QStringLiteral("Name")).table;
     SQLite::Statement dates(source.database(),
                             ("SELECT Seen FROM " + table + " ORDER BY rowid").toStdString());
     QStringList seen;
@@ -180,6 +181,37 @@ TEST_F(OutsideGazetteerTest, AParadoxGazetteerIsSetUpThroughItsFolderAndSearched
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("1999-12-31"), QStringLiteral("2001-02-03"),
                                  QStringLiteral("1900-01-01")}));
+}
+
+// A Paradox table whose first field is named ROWID, of one number for every record: its working
+// copy lists each place with its own row.
+TEST_F(OutsideGazetteerTest, AParadoxFieldNamedRowidDoesNotTakeTheRecordIdsPlace) {
+    const QString folder = dir_.filePath(QStringLiteral("px"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    testing_support::WriteParadoxTable(folder + QStringLiteral("/PLACES.DB"),
+                                       {{"ROWID", ParadoxField::Type::Number},
+                                        {"Name", ParadoxField::Type::Alpha, 40},
+                                        {"Lat", ParadoxField::Type::Number},
+                                        {"Lon", ParadoxField::Type::Number}},
+                                       {{1.0, QStringLiteral("Zonhoven"), 50.99064, 5.36819},
+                                        {1.0, QStringLiteral("Lyon"), 45.74846, 4.84671},
+                                        {1.0, QStringLiteral("Lyons"), 41.81337, -87.81811}});
+    platform::ProgramSettings& s = platform::Settings();
+    s.File = folder;
+    s.DbType = gazetteer::kParadoxType;
+    s.Table = QStringLiteral("PLACES");
+    s.ResearchField = s.FullNameField = QStringLiteral("Name");
+    s.LatitudeField = QStringLiteral("Lat");
+    s.LongitudeField = QStringLiteral("Lon");
+    s.FipsField.clear();
+    s.FeatureField.clear();
+    s.CountryName.clear();
+    s.ProvinceName.clear();
+    const std::vector<gazetteer::PlaceRow> rows =
+        gazetteer::RowsOf(searcher_.search(s, QStringLiteral("LYON"), true));
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0][0], QStringLiteral("Lyon"));
+    EXPECT_EQ(rows[0][gazetteer::kLatitude], QStringLiteral("+45.74846"));
 }
 
 // Damaged or foreign files chosen as the gazetteer: one message that names the file, and the

@@ -1,3 +1,4 @@
+#include "../support/CancellingFeedback.h"
 #include "../support/ErrorOf.h"
 #include "../support/HangGuard.h"
 #include "GazetteerFixture.h"
@@ -395,6 +396,158 @@ TEST_F(PlaceSearchTest, ATableWithoutRowidIsSearchedToo) {
     EXPECT_EQ(rows[0][gazetteer::kLatitude], QStringLiteral("+45.74846"));
 }
 
+// The fixture places and a place without a search name in a table whose first fields take the
+// names SQLite gives the record id, with numbers that repeat or with texts; searched in the file
+// through its own index and in the working copy. Each place is listed with its own row, in each
+// sort, in the order SQLite gives.
+TEST_F(PlaceSearchTest, FieldsNamedAsTheRecordIdDoNotTakeItsPlace) {
+    const struct {
+        const char* name;
+        const char* fields; // declared before the places' own
+        const char* filled; // the fields given values
+        const char* values; // of those fields, for the i-th place (from 0)
+        bool indexed;
+    } cases[] = {
+        {"ROWID of repeated numbers, indexed", "ROWID INTEGER", "ROWID", "1 + ?1 % 2", true},
+        {"RowId of texts, indexed", "RowId TEXT", "RowId", "'r' || ?1", true},
+        {"all three names, indexed", "rowid, _ROWID_, Oid", "rowid, _ROWID_, Oid",
+         "1, 1 + ?1 % 2, 'r' || ?1", true},
+        {"rowid of repeated numbers, copied", "rowid NUMERIC", "rowid", "1 + ?1 % 2", false},
+        {"ROWID of texts, copied", "ROWID", "ROWID", "'r' || ?1", false},
+        {"a generated ROWID, indexed", "x, ROWID AS (x % 2)", "x", "?1", true},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_.filePath(QStringLiteral("rowid-%1.sqlite").arg(++made));
+        {
+            SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE ZEBGazet_Decoding (" + std::string(c.fields) +
+                    ", Sort_Name TEXT, Full_Name TEXT, Latitude REAL, Longitude REAL, FIPS_QOV "
+                    "TEXT, Feature_Desig_Code TEXT, Country_Name TEXT, Province_Name TEXT)");
+            SQLite::Statement insert(db, "INSERT INTO ZEBGazet_Decoding (" + std::string(c.filled) +
+                                             ", Sort_Name, Full_Name, Latitude, Longitude, "
+                                             "FIPS_QOV) VALUES (" +
+                                             c.values + ", ?2, ?3, ?4, ?5, ?6)");
+            int i = 0;
+            for (const gazetteer_test::FixturePlace& place : gazetteer_test::Places()) {
+                insert.bind(1, i++);
+                insert.bind(2, QString::fromUtf8(place.name).toUpper().toStdString());
+                insert.bind(3, place.name);
+                insert.bind(4, place.latitude);
+                insert.bind(5, place.longitude);
+                insert.bind(6, place.fips);
+                insert.exec();
+                insert.reset();
+            }
+            // A place without a search name, whose numbers are those of a listed place.
+            insert.bind(1, 0);
+            insert.bind(2);
+            insert.bind(3, "Blank");
+            insert.bind(4, 0.0);
+            insert.bind(5, 0.0);
+            insert.bind(6, "AA");
+            insert.exec();
+            if (c.indexed) {
+                db.exec("CREATE INDEX byName ON ZEBGazet_Decoding (Sort_Name COLLATE NOCASE)");
+            }
+        }
+        platform::Settings().File = path;
+        for (const int sort : {0, 1}) {
+            platform::Settings().Sort = sort;
+            const std::vector<PlaceRow> lyon = Search(QStringLiteral("LYON"), true);
+            ASSERT_EQ(lyon.size(), 1U) << "sort " << sort;
+            EXPECT_EQ(lyon[0][0], QStringLiteral("Lyon"));
+            EXPECT_EQ(lyon[0][gazetteer::kLatitude], QStringLiteral("+45.74846"));
+            EXPECT_EQ(lyon[0][gazetteer::kLongitude], QStringLiteral("+004.84671"));
+
+            SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement expected(
+                db, std::string("SELECT Full_Name FROM ZEBGazet_Decoding WHERE Sort_Name IS NOT "
+                                "NULL ORDER BY ") +
+                        (sort == 1 ? "FIPS_QOV, " : "") + "Sort_Name COLLATE NOCASE");
+            QStringList names;
+            while (expected.executeStep()) {
+                names << QString::fromStdString(expected.getColumn(0).getString())
+                             .remove(QStringLiteral("<B2>"))
+                             .remove(QStringLiteral("</B2>"))
+                             .replace(QLatin1Char('/'), QLatin1Char('-'));
+            }
+            EXPECT_EQ(Names(Search(QStringLiteral(" "), false)), names) << "sort " << sort;
+        }
+    }
+}
+
+// Views of a gazetteer as a user may store them: a recursive one without an end, and one of
+// names longer than any gazetteer holds. Each is refused with a message that names it, and the
+// next search of a sound table lists its places.
+TEST_F(PlaceSearchTest, AViewWithoutEndIsRefusedByNameAndTheSearchGoesOn) {
+    {
+        SQLite::Database db(file_.toStdString(), SQLite::OPEN_READWRITE);
+        const std::string columns =
+            " AS Sort_Name, 'Place' AS Full_Name, 1.5 AS Latitude, 2.5 AS Longitude, 'XX' AS "
+            "FIPS_QOV, 'PPL' AS Feature_Desig_Code, '' AS Country_Name, '' AS Province_Name ";
+        db.exec("CREATE VIEW Endless AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                "FROM n) SELECT 'P' || i" +
+                columns + "FROM n");
+        db.exec("CREATE VIEW Long_Names AS SELECT 'P' || hex(zeroblob(1000000))" + columns +
+                "FROM ZEBGazet_Decoding");
+    }
+    // A bound far below the real one, so that the view is refused at once.
+    gazetteer::PlaceSearcher searcher(1000);
+    for (const char* view : {"Endless", "Long_Names"}) {
+        platform::Settings().Table = QString::fromLatin1(view);
+        for (const int sort : {0, 1}) {
+            platform::Settings().Sort = sort;
+            const testing_support::HangGuard guard(view);
+            try {
+                searcher.search(platform::Settings(), QStringLiteral("P"), false);
+                ADD_FAILURE() << view << " was searched";
+            } catch (const common::AppError& error) {
+                EXPECT_NE(error.description().find(std::string("'") + view + "'"),
+                          std::string::npos)
+                    << error.description();
+            }
+        }
+        platform::Settings().Table = QStringLiteral("ZEBGazet_Decoding");
+        EXPECT_EQ(Names(gazetteer::RowsOf(
+                      searcher.search(platform::Settings(), QStringLiteral("lyon"), true))),
+                  QStringList{QStringLiteral("Lyon")})
+            << view;
+    }
+}
+
+// A recursive view without an end that finds nothing runs until the user presses the wait
+// window's Cancel: in the search itself, and in the reading that began as the window showed.
+// The search then ends, and the next search of a sound table lists its places.
+TEST_F(PlaceSearchTest, AViewThatFindsNothingForEverStopsAtCancel) {
+    {
+        SQLite::Database db(file_.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE VIEW Nowhere AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                "FROM n) SELECT 'P' || i AS Sort_Name, 'Place' AS Full_Name, 1.5 AS Latitude, "
+                "2.5 AS Longitude, 'XX' AS FIPS_QOV, 'PPL' AS Feature_Desig_Code, '' AS "
+                "Country_Name, '' AS Province_Name FROM n WHERE i < 0");
+    }
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "read as the window showed" : "read by the search");
+        gazetteer::PlaceSearcher searcher;
+        platform::Settings().Table = QStringLiteral("Nowhere");
+        {
+            const testing_support::CancellingFeedback cancelling;
+            const testing_support::HangGuard guard("a view that finds nothing");
+            if (prepared) {
+                searcher.prepare(platform::Settings());
+            }
+            EXPECT_THROW(searcher.search(platform::Settings(), QStringLiteral("P"), false),
+                         gazetteer::PlaceSearcher::Cancelled);
+        }
+        platform::Settings().Table = QStringLiteral("ZEBGazet_Decoding");
+        EXPECT_EQ(Names(gazetteer::RowsOf(
+                      searcher.search(platform::Settings(), QStringLiteral("lyon"), true))),
+                  QStringList{QStringLiteral("Lyon")});
+    }
+}
+
 TEST_F(PlaceSearchTest, AMissingDatabaseIsFileOrPathNotFound) {
     platform::Settings().File = dir_.filePath(QStringLiteral("none.sqlite"));
     EXPECT_EQ(ErrorOf([&] { Search(QStringLiteral("A"), false); }),
@@ -482,6 +635,35 @@ TEST_F(DbfSearchTest, ADbaseTableIsSearchedThroughItsFolder) {
     EXPECT_EQ(source.tables(), QStringList({QStringLiteral("places")}));
     EXPECT_EQ(source.fields(QStringLiteral("places")),
               QStringList({"SORTNAME", "NAME", "LAT", "LON", "FIPS"}));
+}
+
+// A dBase table whose first field is named ROWID, of numbers that repeat or of texts: its
+// working copy lists each place with its own row, in each sort.
+TEST_F(DbfSearchTest, AFieldNamedRowidDoesNotTakeTheRecordIdsPlace) {
+    using gazetteer_test::DbfExtraField;
+    for (const DbfExtraField extra : {DbfExtraField::RowidNumbers, DbfExtraField::RowidTexts}) {
+        ASSERT_TRUE(QFile::remove(table()));
+        gazetteer_test::WriteDbfGazetteer(folder_, QStringLiteral("places"), extra);
+        for (const int sort : {0, 1}) {
+            platform::Settings().Sort = sort;
+            const auto trace = ::testing::Message()
+                               << (extra == DbfExtraField::RowidTexts ? "texts" : "numbers")
+                               << ", sort " << sort;
+            gazetteer::PlaceSearcher searcher;
+            const std::vector<PlaceRow> lyon = gazetteer::RowsOf(
+                searcher.search(platform::Settings(), QStringLiteral("LYON"), true));
+            ASSERT_EQ(lyon.size(), 1U) << trace;
+            EXPECT_EQ(lyon[0][0], QStringLiteral("Lyon")) << trace;
+            EXPECT_EQ(lyon[0][gazetteer::kLatitude], QStringLiteral("+45.74846")) << trace;
+            EXPECT_EQ(Names(gazetteer::RowsOf(
+                          searcher.search(platform::Settings(), QStringLiteral(" "), false))),
+                      sort == 0 ? QStringList({"Lodz", "Bar-Baz", "L'Isle-Adam", "Lyon", "Lyons",
+                                               "Saint-Jean", "Zonhoven"})
+                                : QStringList({"Zonhoven", "Saint-Jean", "L'Isle-Adam", "Lyon",
+                                               "Lodz", "Lyons", "Bar-Baz"}))
+                << trace;
+        }
+    }
 }
 
 // A table whose header claims more records than its file holds: refused with a message naming
