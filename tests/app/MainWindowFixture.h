@@ -113,6 +113,24 @@ protected:
         return out.flush();
     }
 
+    // Loads the main window and opens a document of `records` records written by
+    // WriteLargeDistribution, shown with its menus enabled: the stage of the long commands.
+    void OpenLargeDocument(int records) {
+        {
+            testing_support::ScriptedPrompter quiet;
+            ASSERT_TRUE(Load());
+        }
+        const QString file = path(QStringLiteral("long.deg"));
+        ASSERT_TRUE(WriteLargeDistribution(file, records));
+        {
+            testing_support::ScriptedPrompter quiet;
+            ASSERT_TRUE(document::OpenDistribution(file, form_->readerHooks()));
+        }
+        form_->ActiveMenus();
+        form_->show();
+        QCoreApplication::processEvents();
+    }
+
     // Another run of the program saves `file` with these bytes.
     static QByteArray SaveAsAnotherRun(const QString& file) {
         const QByteArray bytes = "another run's version\r\n";

@@ -86,22 +86,6 @@ struct LastPhaseCase {
 
 class LongCommandsLastPhaseTest : public app_test::MainWindowTest {
 protected:
-    void OpenLargeDocument() {
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(Load());
-        }
-        const QString file = path(QStringLiteral("long.deg"));
-        ASSERT_TRUE(WriteLargeDistribution(file, kRecords));
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(document::OpenDistribution(file, form_->readerHooks()));
-        }
-        form_->ActiveMenus();
-        form_->resize(900, 600);
-        form_->show();
-        QCoreApplication::processEvents();
-    }
 };
 
 TEST_F(LongCommandsLastPhaseTest, TheCommitDisablesCancelDropsInputAndKeepsTheGridDrawn) {
@@ -112,7 +96,9 @@ TEST_F(LongCommandsLastPhaseTest, TheCommitDisablesCancelDropsInputAndKeepsTheGr
          [](ScriptedPrompter& p) { p.expect(TypeText(QStringLiteral("zz"))); }},
         {"snap to Paris grades", [](app::Form1& f) { return f.mnuAjustGrid[2]; }, none},
     };
-    OpenLargeDocument();
+    OpenLargeDocument(kRecords);
+    form_->resize(900, 600);
+    QCoreApplication::processEvents();
     app::Form1& form = *form_;
     for (const LastPhaseCase& command : cases) {
         SCOPED_TRACE(command.name);

@@ -140,22 +140,6 @@ const std::vector<LongCommand>& LongCommands() {
 
 class LongCommandsWindowTest : public app_test::MainWindowTest {
 protected:
-    void OpenLargeDocument() {
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(Load());
-        }
-        const QString file = path(QStringLiteral("long.deg"));
-        ASSERT_TRUE(WriteLargeDistribution(file, kRecords));
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(document::OpenDistribution(file, form_->readerHooks()));
-        }
-        form_->ActiveMenus();
-        form_->show();
-        QCoreApplication::processEvents();
-    }
-
     // Chooses `command` from the menus with its answers given, watched by `watch`.
     void Run(const LongCommand& command, CommandWatch& watch, ScriptedPrompter& prompter) {
         command.answers(prompter, dir_.path());
@@ -180,7 +164,7 @@ protected:
 // time the windows went without their events is reported, not held to a limit: the benchmarks
 // measure it on a million records.
 TEST_F(LongCommandsWindowTest, EachLongCommandShowsTheWaitWindowAndItsProgress) {
-    OpenLargeDocument();
+    OpenLargeDocument(kRecords);
     for (const LongCommand& command : LongCommands()) {
         SCOPED_TRACE(command.name);
         ScriptedPrompter prompter;
@@ -196,7 +180,7 @@ TEST_F(LongCommandsWindowTest, EachLongCommandShowsTheWaitWindowAndItsProgress) 
 // A click on the menu bar while the wait window is up reaches nothing, neither then nor once the
 // command has ended.
 TEST_F(LongCommandsWindowTest, AClickWhileTheCommandRunsOpensNoMenu) {
-    OpenLargeDocument();
+    OpenLargeDocument(kRecords);
     for (const LongCommand& command : LongCommands()) {
         SCOPED_TRACE(command.name);
         ScriptedPrompter prompter;

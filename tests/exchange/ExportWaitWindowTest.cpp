@@ -111,22 +111,6 @@ private:
 
 class ExportWaitWindowTest : public app_test::MainWindowTest {
 protected:
-    void OpenLargeDocument() {
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(Load());
-        }
-        const QString file = path(QStringLiteral("long.deg"));
-        ASSERT_TRUE(WriteLargeDistribution(file, kRecords));
-        {
-            ScriptedPrompter quiet;
-            ASSERT_TRUE(document::OpenDistribution(file, form_->readerHooks()));
-        }
-        form_->ActiveMenus();
-        form_->show();
-        QCoreApplication::processEvents();
-    }
-
     // Chooses the export of `entry` from the menus, its options confirmed as they are.
     void ChooseExport(const TableEntry& entry) {
         const app_test::WhenModal options([](QWidget* dialog) {
@@ -148,7 +132,7 @@ protected:
 // Each database export shows the wait window with its file while the progress bar moves, and a
 // click on the menu bar meanwhile opens no menu, then or once the export has ended.
 TEST_F(ExportWaitWindowTest, EachDatabaseExportShowsItsProgressAndDropsAClick) {
-    OpenLargeDocument();
+    OpenLargeDocument(kRecords);
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("out"))));
     for (const TableEntry& entry : kEntries) {
         SCOPED_TRACE(entry.label);
@@ -179,7 +163,7 @@ TEST_F(ExportWaitWindowTest, EachDatabaseExportShowsItsProgressAndDropsAClick) {
 // the memo file beside a table) untouched when the user had said to replace it, no file at all
 // when there was none, and nothing else left in the folder.
 TEST_F(ExportWaitWindowTest, TheCancelOfEachExportLeavesItsTargetAsItWas) {
-    OpenLargeDocument();
+    OpenLargeDocument(kRecords);
     for (const bool existing : {true, false}) {
         for (const TableEntry& entry : kEntries) {
             SCOPED_TRACE(std::string(entry.label) + (existing ? " over a file" : " new"));
