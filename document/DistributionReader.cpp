@@ -261,8 +261,12 @@ public:
 
     // Whether a last line without its line end is a record cut off while the file was written:
     // one that stops inside the fixed columns. A line holding them all is whole, as editors
-    // such as Notepad leave the last line of a file without its line end.
-    static bool IsCutShort(QByteArrayView line) {
+    // such as Notepad leave the last line of a file without its line end; so is a short line
+    // holding every column of the short records that the older layout has.
+    bool isCutShort(QByteArrayView line) const {
+        if (olderLayout_ && line.size() == deg::kShortLineLength) {
+            return false;
+        }
         return line.size() < deg::kFixedColumnsLength && !EndsData(line) && !IsBlankLine(line);
     }
 
@@ -532,7 +536,7 @@ ReadOutcome ReadRecords(Lines& lines, LineSource& source, const QString& fileNam
         try {
             while (!lines.atEnd()) {
                 const QByteArray line = lines.next();
-                if (!source.lineEnded() && RecordAppender::IsCutShort(line)) {
+                if (!source.lineEnded() && appender.isCutShort(line)) {
                     outcome.cutLine = lines.number();
                     break;
                 }

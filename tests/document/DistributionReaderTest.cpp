@@ -722,6 +722,15 @@ TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
             EXPECT_EQ(Document().FileModified, endedModified);
         }
     }
+    // The older layout holds short records of 31 columns: such a last line is whole, while a
+    // line of that length in the current layout, which has no short records, is cut.
+    {
+        ScriptedPrompter quiet;
+        const QByteArray older = "Title\r\nComment\r\n 0000 - 2011   0 - 0   0 - 0\r\nx\r\ny\r\n";
+        ASSERT_TRUE(Open(WriteFile("older.deg", older + whole + record.left(31))));
+        EXPECT_TRUE(quiet.messages().empty());
+        EXPECT_EQ(Table().size(), 2U);
+    }
     // Lines at hand are read alike.
     ScriptedPrompter prompter;
     prompter.expect(AnswerWith(Answer::Ok));
