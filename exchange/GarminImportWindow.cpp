@@ -7,6 +7,7 @@
 #include "exchange/ImportCommands.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorBox.h"
+#include "platform/FileCharacters.h"
 #include "platform/FreedMemory.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
@@ -114,7 +115,13 @@ frmImportGarmin::~frmImportGarmin() {
 void frmImportGarmin::RempliLV(const QString& path) {
     txtHeader_->clear();
     try {
-        ShowFile(ReadGpsWaypointFile(path));
+        GpsWaypointFile file = ReadGpsWaypointFile(path);
+        const QStringList notHeld = file.notHeld;
+        ShowFile(std::move(file));
+        if (!notHeld.isEmpty()) {
+            platform::MsgBox(platform::ReadAsFileLettersMessage(notHeld), platform::Buttons::Ok,
+                             platform::Icon::Exclamation);
+        }
     } catch (GpsWrongFileType& e) {
         ShowFile(std::move(e.partial));
         platform::MsgBox(QStringLiteral("Wrong file type!"), platform::Buttons::Ok,

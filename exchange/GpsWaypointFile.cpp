@@ -90,7 +90,7 @@ void ReadWaypointLines(platform::TextFileReader& file, GpsWaypointFile& result) 
     // are the same bytes in Windows-1252 as in ASCII.
     while (!file.atEnd()) {
         ++lineNumber;
-        const QByteArray line = file.readRawLine();
+        const QByteArray line = file.readWindows1252Line();
         if (HoldsBinary(line)) {
             fail(common::kTypeMismatch, QStringLiteral("the line holds binary data, not text"));
         }
@@ -111,14 +111,16 @@ void ReadWaypointLines(platform::TextFileReader& file, GpsWaypointFile& result) 
 } // namespace
 
 GpsWaypointFile ReadGpsWaypointFile(const QString& path) {
-    platform::TextFileReader file(path, kMaxLineBytes);
+    platform::TextFileReader file(path, kMaxLineBytes, platform::TextDecoding::Detected);
     GpsWaypointFile result;
     result.header = path + QStringLiteral("\r\n");
     try {
         ReadWaypointLines(file, result);
     } catch (const common::AppError& e) {
+        result.notHeld = file.notHeld();
         throw GpsReadError(e, std::move(result));
     }
+    result.notHeld = file.notHeld();
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "document/DocumentState.h"
 #include "exchange/ImportCoordReader.h"
 #include "exchange/ImportPcx5.h"
+#include "exchange/ImportReport.h"
 #include "exchange/ImportText.h"
 #include "exchange/ImportTransaction.h"
 #include "platform/ErrorBox.h"
@@ -132,18 +133,41 @@ QString DatesLeftEmptyMessage(int count, const QString& first, int layout) {
         .arg(first);
 }
 
+// The rows of a committed import that got no position, by the lines they came from.
+void ReportUnplaced(const ImportTransaction& transaction, const std::vector<qint64>& lines,
+                    ImportReport& report) {
+    for (const auto& row : transaction.firstUnplaced()) {
+        report.noPosition(lines[static_cast<std::size_t>(row.index)], row.original);
+    }
+    report.noPositionUnnamed(transaction.unplacedCount() -
+                             static_cast<int>(transaction.firstUnplaced().size()));
+}
+
 } // namespace
 
 int ImportCoordRecords(const QString& path, int systemIndex) {
+    ImportReport report;
+    const int added = ImportCoordRecords(path, systemIndex, report);
+    report.show();
+    return added;
+}
+
+int ImportCoordRecords(const QString& path, int systemIndex, ImportReport& report) {
     const platform::WaitCursor busy;
     return HidingProgressOnError([&] {
-        CoordFileReader reader(path, static_cast<geodesy::CoordSystem>(systemIndex));
+        CoordFileReader reader(
+            path, static_cast<geodesy::CoordSystem>(systemIndex),
+            [&report](qint64 line, const QString& reference) { report.leftOut(line, reference); });
         ImportTransaction transaction(
             [&reader] { return FractionOf(reader.position(), reader.size()); });
+        std::vector<qint64> lines; // where each added record starts
         while (const auto record = reader.next()) {
             transaction.add(*record);
+            lines.push_back(reader.recordLine());
         }
         transaction.commit();
+        ReportUnplaced(transaction, lines, report);
+        report.readAsFileLetters(reader.notHeld());
         return transaction.added();
     });
 }
@@ -167,23 +191,37 @@ bool ImportCoord(const QString& path, int systemIndex) {
 
 int ImportPcx5Records(const QString& path) {
     QStringList offTheGlobe;
+    ImportReport report;
     const int added = [&] {
         const platform::WaitCursor busy;
         return HidingProgressOnError([&] {
             double read = 0.0;
             ImportTransaction transaction([&read] { return read; });
             const document::DocumentState& doc = document::Document();
-            ReadPcx5(
+            std::vector<qint64> lines; // the line of each added waypoint
+            report.readAsFileLetters(ReadPcx5(
                 path, Pcx5Document{doc.FreeFieldCount, doc.FreeFieldSeparator},
-                [&](const document::Record& record) { transaction.add(record); },
+                [&](const document::Record& record, qint64 line) {
+                    transaction.add(record);
+                    lines.push_back(line);
+                },
                 [&read](double fraction) { read = fraction; },
-                [&offTheGlobe](const QString& waypoint) { offTheGlobe.append(waypoint); });
+                [&offTheGlobe](const QString& waypoint) { offTheGlobe.append(waypoint); }));
             transaction.commit();
+            ReportUnplaced(transaction, lines, report);
             return transaction.added();
         });
     }();
+    // One message: the waypoints left out, then those without a position and the letters.
+    QStringList paragraphs;
     if (!offTheGlobe.isEmpty()) {
-        platform::MsgBox(OffTheGlobeMessage(offTheGlobe), platform::Buttons::Ok,
+        paragraphs.append(OffTheGlobeMessage(offTheGlobe));
+    }
+    if (const QString told = report.message(); !told.isEmpty()) {
+        paragraphs.append(told);
+    }
+    if (!paragraphs.isEmpty()) {
+        platform::MsgBox(paragraphs.join(QStringLiteral("\r\r")), platform::Buttons::Ok,
                          platform::Icon::Exclamation);
     }
     return added;
