@@ -62,10 +62,7 @@ constexpr qsizetype kLeftOutNamed = 20;
 QString ListedMessage(QString text, const QStringList& leftOut) {
     text += leftOut.mid(0, kLeftOutNamed).join(QLatin1Char('\r'));
     if (leftOut.size() > kLeftOutNamed) {
-        // %1 the number of waypoints not named.
-        text += platform::InLangue({"\r... et %1 autres", "\r... and %1 more",
-                                    "\r... und %1 weitere", "\r... e altri %1", "\r... en nog %1"})
-                    .arg(leftOut.size() - kLeftOutNamed);
+        text += ImportReport::NotNamed(leftOut.size() - kLeftOutNamed);
     }
     return text;
 }

@@ -8,6 +8,13 @@
 
 namespace exchange {
 
+QString ImportReport::NotNamed(qint64 count) {
+    // %1 the number of items not named.
+    return platform::InLangue({"\r... et %1 autres", "\r... and %1 more", "\r... und %1 weitere",
+                               "\r... e altri %1", "\r... en nog %1"})
+        .arg(count);
+}
+
 void ImportReport::name(qint64 line, QString text) {
     // The rows come in line order from each of two walks: keep the first few of both.
     const auto at = std::upper_bound(named_.begin(), named_.end(), line,
@@ -72,11 +79,7 @@ QString ImportReport::message() const {
         }
         const qint64 more = noPosition_ + leftOut_ - static_cast<qint64>(named_.size());
         if (more > 0) {
-            // %1 the number of rows not named.
-            text +=
-                platform::InLangue({"\r... et %1 autres", "\r... and %1 more",
-                                    "\r... und %1 weitere", "\r... e altri %1", "\r... en nog %1"})
-                    .arg(more);
+            text += NotNamed(more);
         }
         paragraphs.append(text);
     }

@@ -12,6 +12,9 @@ namespace exchange {
 // on no map and no snap or fill moves them, so none may pass in silence.
 class ImportReport {
 public:
+    // "\r... and 12 more": the end of a list of which `count` items are not named.
+    static QString NotNamed(qint64 count);
+
     // The lines named in the message; the others are counted.
     static constexpr std::size_t kLinesNamed = 10;
 
