@@ -130,6 +130,16 @@ QString DatesLeftEmptyMessage(int count, const QString& first, int layout) {
         .arg(first);
 }
 
+// The paragraphs that are not empty, in one message.
+void ShowParagraphs(const QStringList& paragraphs) {
+    QStringList told = paragraphs;
+    told.removeAll(QString());
+    if (!told.isEmpty()) {
+        platform::MsgBox(told.join(QStringLiteral("\r\r")), platform::Buttons::Ok,
+                         platform::Icon::Exclamation);
+    }
+}
+
 // The rows of a committed import that got no position, by the lines they came from.
 void ReportUnplaced(const ImportTransaction& transaction, const std::vector<qint64>& lines,
                     ImportReport& report) {
@@ -210,17 +220,8 @@ int ImportPcx5Records(const QString& path) {
         });
     }();
     // One message: the waypoints left out, then those without a position and the letters.
-    QStringList paragraphs;
-    if (!offTheGlobe.isEmpty()) {
-        paragraphs.append(OffTheGlobeMessage(offTheGlobe));
-    }
-    if (const QString told = report.message(); !told.isEmpty()) {
-        paragraphs.append(told);
-    }
-    if (!paragraphs.isEmpty()) {
-        platform::MsgBox(paragraphs.join(QStringLiteral("\r\r")), platform::Buttons::Ok,
-                         platform::Icon::Exclamation);
-    }
+    ShowParagraphs(
+        {offTheGlobe.isEmpty() ? QString() : OffTheGlobeMessage(offTheGlobe), report.message()});
     return added;
 }
 
@@ -260,18 +261,21 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
     QStringList leftOut;
     int undated = 0;
     QString firstUndated;
+    ImportReport report(ImportReport::Places::Waypoints);
     const int added = [&] {
         const platform::WaitCursor busy;
         return HidingProgressOnError([&] {
             std::size_t i = 0;
             ImportTransaction transaction(
                 [&] { return FractionOf(static_cast<qint64>(i), static_cast<qint64>(count)); });
+            std::vector<qint64> places; // the place in the list of each added waypoint
             for (; i < count; ++i) {
                 const QStringList waypoint = cells(i);
                 try {
                     bool dateLeftEmpty = false;
                     if (const auto record = builder.record(waypoint, &dateLeftEmpty)) {
                         transaction.add(*record);
+                        places.push_back(static_cast<qint64>(i) + 1);
                         if (dateLeftEmpty && undated++ == 0) {
                             firstUndated = WaypointName(waypoint, i);
                         }
@@ -288,13 +292,12 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                 }
             }
             transaction.commit();
+            ReportUnplaced(transaction, places, report);
             return transaction.added();
         });
     }();
-    if (!leftOut.isEmpty()) {
-        platform::MsgBox(LeftOutMessage(leftOut), platform::Buttons::Ok,
-                         platform::Icon::Exclamation);
-    }
+    // One message: the waypoints left out, then those imported without a position.
+    ShowParagraphs({leftOut.isEmpty() ? QString() : LeftOutMessage(leftOut), report.message()});
     if (undated > 0) {
         platform::MsgBox(DatesLeftEmptyMessage(undated, firstUndated, input.settings.DateFormat),
                          platform::Buttons::Ok, platform::Icon::Exclamation);

@@ -30,13 +30,17 @@ void ImportReport::name(qint64 line, QString text) {
 
 void ImportReport::noPosition(qint64 line, const QString& original) {
     ++noPosition_;
-    // %1 the line, %2 the row's coordinates as written.
-    name(line,
-         platform::InLangue({"Ligne %1 : sans position (%2)", "Line %1: no position (%2)",
-                             "Zeile %1: keine Position (%2)", "Riga %1: nessuna posizione (%2)",
-                             "Regel %1: geen positie (%2)"})
-             .arg(line)
-             .arg(original));
+    // %1 the line or the waypoint's place in the list, %2 the row's coordinates as written.
+    const QString text =
+        places_ == Places::Lines
+            ? platform::InLangue({"Ligne %1 : sans position (%2)", "Line %1: no position (%2)",
+                                  "Zeile %1: keine Position (%2)",
+                                  "Riga %1: nessuna posizione (%2)", "Regel %1: geen positie (%2)"})
+            : platform::InLangue(
+                  {"Waypoint %1 : sans position (%2)", "Waypoint %1: no position (%2)",
+                   "Wegpunkt %1: keine Position (%2)", "Waypoint %1: nessuna posizione (%2)",
+                   "Waypoint %1: geen positie (%2)"});
+    name(line, text.arg(line).arg(original));
 }
 
 void ImportReport::leftOut(qint64 line, const QString& what) {

@@ -18,7 +18,11 @@ public:
     // The lines named in the message; the others are counted.
     static constexpr std::size_t kLinesNamed = 10;
 
-    // A row written without a position: its line and its ORIGINAL.
+    // What rows are named by: the line of the file, or the place of a waypoint in the list.
+    enum class Places { Lines, Waypoints };
+    explicit ImportReport(Places places = Places::Lines) : places_(places) {}
+
+    // A row written without a position: its line (or place) and its ORIGINAL.
     void noPosition(qint64 line, const QString& original);
     // Rows written without a position beyond those given to noPosition: counted, not named.
     void noPositionUnnamed(qint64 rows) { noPosition_ += rows; }
@@ -40,6 +44,7 @@ private:
     };
     void name(qint64 line, QString text);
 
+    Places places_;
     qint64 noPosition_ = 0;
     qint64 leftOut_ = 0;
     std::vector<Named> named_; // in line order, at most kLinesNamed
