@@ -7,6 +7,7 @@
 #include "exchange/ImportCommands.h"
 #include "geodesy/DatumTables.h"
 #include "platform/ErrorBox.h"
+#include "platform/FileCharacters.h"
 #include "platform/FreedMemory.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
@@ -121,7 +122,12 @@ void frmImportGarmin::RempliLV(const QString& path) {
             const platform::WalkWindow window(platform::ResText(kLoadingText) + QChar(13) + path);
             return ReadGpsWaypointFile(path);
         }();
+        const QStringList notHeld = file.notHeld;
         ShowFile(std::move(file));
+        if (!notHeld.isEmpty()) {
+            platform::MsgBox(platform::ReadAsFileLettersMessage(notHeld), platform::Buttons::Ok,
+                             platform::Icon::Exclamation);
+        }
     } catch (const GpsReadCancelled&) {
         readCancelled_ = true;
     } catch (GpsWrongFileType& e) {

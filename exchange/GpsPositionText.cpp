@@ -192,30 +192,14 @@ QString DegreesMinutesSeconds(const QStringList& parts, const QString& position)
     return RoundedDegrees(lat.decimalDegrees(), lon.decimalDegrees(), position);
 }
 
-// "bng TQ 1234" from "TQ 12 34". Peers write the easting and northing as numbers of metres,
-// some aligned with blanks ("NF  9600 99401"): then, and when the two differ in length, each is
-// padded to its five digits. An Irish one-letter square takes the "I" of the two-letter form.
+// "bng TQ 1234" from "TQ 12 34", or a reference read by GridReferenceText.
 QString GridReference(const QString& code, const QString& position, bool irish) {
-    static const QRegularExpression layout(
-        QStringLiteral(R"(^\s*([A-Z]{1,2})( +)(\d{1,5})( +)(\d{1,5})\s*$)"));
-    const auto match = layout.match(position.toUpper());
-    if (!match.hasMatch()) {
-        const QStringList parts = position.toUpper().split(QLatin1Char(' '));
-        return code + QLatin1Char(' ') + Part(parts, 0) + QLatin1Char(' ') + Part(parts, 1) +
-               Part(parts, 2);
+    if (auto text = GridReferenceText(code, position, irish)) {
+        return *text;
     }
-    QString letters = match.captured(1);
-    if (irish && letters.size() == 1) {
-        letters.prepend(QLatin1Char('I'));
-    }
-    QString easting = match.captured(3);
-    QString northing = match.captured(5);
-    const bool aligned = match.capturedLength(2) > 1 || match.capturedLength(4) > 1;
-    if (aligned || easting.size() != northing.size()) {
-        easting = easting.rightJustified(kGridDigits, QLatin1Char('0'));
-        northing = northing.rightJustified(kGridDigits, QLatin1Char('0'));
-    }
-    return code + QLatin1Char(' ') + letters + QLatin1Char(' ') + easting + northing;
+    const QStringList parts = position.toUpper().split(QLatin1Char(' '));
+    return code + QLatin1Char(' ') + Part(parts, 0) + QLatin1Char(' ') + Part(parts, 1) +
+           Part(parts, 2);
 }
 
 // "31U 500000 5600000" or "31 U 500000 5600000"; a band below N is south of the equator, which
@@ -241,6 +225,38 @@ QString UtmOriginal(const QString& position) {
 }
 
 } // namespace
+
+// Peers write the easting and northing as numbers of metres, some aligned with blanks
+// ("NF  9600 99401"): then, and when the two differ in length, each is padded to its five digits.
+std::optional<QString> GridReferenceText(const QString& code, const QString& reference,
+                                         bool irish) {
+    static const QRegularExpression apart(
+        QStringLiteral(R"(^\s*([A-Z]{1,2})( +)(\d{1,5})( +)(\d{1,5})\s*$)"));
+    static const QRegularExpression joined(QStringLiteral(R"(^\s*([A-Z]{1,2}) *(\d+)\s*$)"));
+    const QString upper = reference.toUpper();
+    QString letters;
+    QString digits;
+    if (const auto match = apart.match(upper); match.hasMatch()) {
+        letters = match.captured(1);
+        QString easting = match.captured(3);
+        QString northing = match.captured(5);
+        const bool aligned = match.capturedLength(2) > 1 || match.capturedLength(4) > 1;
+        if (aligned || easting.size() != northing.size()) {
+            easting = easting.rightJustified(kGridDigits, QLatin1Char('0'));
+            northing = northing.rightJustified(kGridDigits, QLatin1Char('0'));
+        }
+        digits = easting + northing;
+    } else if (const auto whole = joined.match(upper); whole.hasMatch()) {
+        letters = whole.captured(1);
+        digits = whole.captured(2);
+    } else {
+        return std::nullopt;
+    }
+    if (irish && letters.size() == 1) {
+        letters.prepend(QLatin1Char('I'));
+    }
+    return code + QLatin1Char(' ') + letters + QLatin1Char(' ') + digits;
+}
 
 QString WaypointOriginal(int grid, const QString& position) {
     switch (grid) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace exchange {
 
@@ -17,5 +18,12 @@ namespace exchange {
 // UTM position that is not "zone[band] [band] easting northing" and for degrees-minutes-seconds
 // that are not whole degrees, whole minutes and seconds.
 QString WaypointOriginal(int grid, const QString& position);
+
+// The ORIGINAL text of a British or Irish reference written as square letters and digits, with
+// blanks between them or without ("L 79731 42179", "NF  9600 99401", "L7973142179"): `code`, the
+// letters, and the easting and northing digits, padded as WaypointOriginal pads them. An Irish
+// one-letter square takes the "I" of the program's two-letter form ("itm IL 7973142179").
+// Nothing for a reference not so written.
+std::optional<QString> GridReferenceText(const QString& code, const QString& reference, bool irish);
 
 } // namespace exchange

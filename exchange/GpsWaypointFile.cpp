@@ -95,7 +95,7 @@ void ReadWaypointLines(platform::TextFileReader& file, GpsWaypointFile& result) 
             throw GpsReadCancelled{};
         }
         ++lineNumber;
-        const QByteArray line = file.readRawLine();
+        const QByteArray line = file.readWindows1252Line();
         if (HoldsBinary(line)) {
             fail(common::kTypeMismatch, QStringLiteral("the line holds binary data, not text"));
         }
@@ -116,14 +116,16 @@ void ReadWaypointLines(platform::TextFileReader& file, GpsWaypointFile& result) 
 } // namespace
 
 GpsWaypointFile ReadGpsWaypointFile(const QString& path) {
-    platform::TextFileReader file(path, kMaxLineBytes);
+    platform::TextFileReader file(path, kMaxLineBytes, platform::TextDecoding::Detected);
     GpsWaypointFile result;
     result.header = path + QStringLiteral("\r\n");
     try {
         ReadWaypointLines(file, result);
     } catch (const common::AppError& e) {
+        result.notHeld = file.notHeld();
         throw GpsReadError(e, std::move(result));
     }
+    result.notHeld = file.notHeld();
     return result;
 }
 

@@ -25,6 +25,7 @@ struct GpsWaypointFile {
     QString datum;             // the datum code of the GPS datum line 2 names
     QStringList columns;       // the titles of the Header line, its last field left out
     GpsWaypointList waypoints; // per Waypoint line: its fields, the last one left out
+    QStringList notHeld;       // characters a distribution file cannot hold, read as base letters
 };
 
 // The file is not a MapSource waypoint file: the type word of line 1, 2 or 4 is wrong. `partial`
@@ -48,7 +49,8 @@ public:
     GpsWaypointFile partial;
 };
 
-// Reads a MapSource waypoint file (tab-separated, Windows-1252, lines ending at CR LF, LF or CR).
+// Reads a MapSource waypoint file (tab-separated, UTF-8 or Windows-1252 as platform::TextDecoding
+// Detected tells them apart, lines ending at CR LF, LF or CR).
 // Lines 1, 2 and 4 must begin with "GRID", "DATUM" and the field "HEADER" (any case); every later
 // line whose first field is "WAYPOINT" (any case) and that holds a tab is a waypoint; other lines
 // are skipped. GpsWrongFileType for a wrong type word; GpsReadErrors naming the line for fewer

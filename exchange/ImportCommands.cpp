@@ -4,6 +4,7 @@
 #include "document/DocumentState.h"
 #include "exchange/ImportCoordReader.h"
 #include "exchange/ImportPcx5.h"
+#include "exchange/ImportReport.h"
 #include "exchange/ImportText.h"
 #include "exchange/ImportTransaction.h"
 #include "platform/ErrorBox.h"
@@ -62,10 +63,7 @@ constexpr qsizetype kLeftOutNamed = 20;
 QString ListedMessage(QString text, const QStringList& leftOut) {
     text += leftOut.mid(0, kLeftOutNamed).join(QLatin1Char('\r'));
     if (leftOut.size() > kLeftOutNamed) {
-        // %1 the number of waypoints not named.
-        text += platform::InLangue({"\r... et %1 autres", "\r... and %1 more",
-                                    "\r... und %1 weitere", "\r... e altri %1", "\r... en nog %1"})
-                    .arg(leftOut.size() - kLeftOutNamed);
+        text += ImportReport::NotNamed(leftOut.size() - kLeftOutNamed);
     }
     return text;
 }
@@ -133,18 +131,51 @@ QString DatesLeftEmptyMessage(int count, const QString& first, int layout) {
         .arg(first);
 }
 
+// The paragraphs that are not empty, in one message.
+void ShowParagraphs(const QStringList& paragraphs) {
+    QStringList told = paragraphs;
+    told.removeAll(QString());
+    if (!told.isEmpty()) {
+        platform::MsgBox(told.join(QStringLiteral("\r\r")), platform::Buttons::Ok,
+                         platform::Icon::Exclamation);
+    }
+}
+
+// The rows of a committed import that got no position, by the lines they came from.
+void ReportUnplaced(const ImportTransaction& transaction, const std::vector<qint64>& lines,
+                    ImportReport& report) {
+    for (const auto& row : transaction.firstUnplaced()) {
+        report.noPosition(lines[static_cast<std::size_t>(row.index)], row.original);
+    }
+    report.noPositionUnnamed(transaction.unplacedCount() -
+                             static_cast<int>(transaction.firstUnplaced().size()));
+}
+
 } // namespace
 
 int ImportCoordRecords(const QString& path, int systemIndex) {
+    ImportReport report;
+    const int added = ImportCoordRecords(path, systemIndex, report);
+    report.show();
+    return added;
+}
+
+int ImportCoordRecords(const QString& path, int systemIndex, ImportReport& report) {
     const platform::WaitCursor busy;
     return HidingProgressOnError([&] {
-        CoordFileReader reader(path, static_cast<geodesy::CoordSystem>(systemIndex));
+        CoordFileReader reader(
+            path, static_cast<geodesy::CoordSystem>(systemIndex),
+            [&report](qint64 line, const QString& reference) { report.leftOut(line, reference); });
         ImportTransaction transaction(
             [&reader] { return FractionOf(reader.position(), reader.size()); });
+        std::vector<qint64> lines; // where each added record starts
         while (const auto record = reader.next()) {
             transaction.add(*record);
+            lines.push_back(reader.recordLine());
         }
         transaction.commit();
+        ReportUnplaced(transaction, lines, report);
+        report.readAsFileLetters(reader.notHeld());
         return transaction.added();
     });
 }
@@ -168,25 +199,30 @@ bool ImportCoord(const QString& path, int systemIndex) {
 
 int ImportPcx5Records(const QString& path) {
     QStringList offTheGlobe;
+    ImportReport report;
     const int added = [&] {
         const platform::WaitCursor busy;
         return HidingProgressOnError([&] {
             double read = 0.0;
             ImportTransaction transaction([&read] { return read; });
             const document::DocumentState& doc = document::Document();
-            ReadPcx5(
+            std::vector<qint64> lines; // the line of each added waypoint
+            report.readAsFileLetters(ReadPcx5(
                 path, Pcx5Document{doc.FreeFieldCount, doc.FreeFieldSeparator},
-                [&](const document::Record& record) { transaction.add(record); },
+                [&](const document::Record& record, qint64 line) {
+                    transaction.add(record);
+                    lines.push_back(line);
+                },
                 [&read](double fraction) { read = fraction; },
-                [&offTheGlobe](const QString& waypoint) { offTheGlobe.append(waypoint); });
+                [&offTheGlobe](const QString& waypoint) { offTheGlobe.append(waypoint); }));
             transaction.commit();
+            ReportUnplaced(transaction, lines, report);
             return transaction.added();
         });
     }();
-    if (!offTheGlobe.isEmpty()) {
-        platform::MsgBox(OffTheGlobeMessage(offTheGlobe), platform::Buttons::Ok,
-                         platform::Icon::Exclamation);
-    }
+    // One message: the waypoints left out, then those without a position and the letters.
+    ShowParagraphs(
+        {offTheGlobe.isEmpty() ? QString() : OffTheGlobeMessage(offTheGlobe), report.message()});
     return added;
 }
 
@@ -230,6 +266,7 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
     int undated = 0;
     QString firstUndated;
     bool cancelled = false;
+    ImportReport report(ImportReport::Places::Waypoints);
     const int added = [&] {
         const platform::WaitCursor busy;
         const platform::WalkWindow window(platform::InLangue(kImporting));
@@ -238,6 +275,7 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
             std::size_t i = 0;
             ImportTransaction transaction(
                 [&] { return FractionOf(static_cast<qint64>(i), static_cast<qint64>(count)); });
+            std::vector<qint64> places; // the place in the list of each added waypoint
             for (; i < count; ++i) {
                 if (!looks.look()) {
                     cancelled = true;
@@ -248,6 +286,7 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                     bool dateLeftEmpty = false;
                     if (const auto record = builder.record(waypoint, &dateLeftEmpty)) {
                         transaction.add(*record);
+                        places.push_back(static_cast<qint64>(i) + 1);
                         if (dateLeftEmpty && undated++ == 0) {
                             firstUndated = WaypointName(waypoint, i);
                         }
@@ -269,16 +308,15 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                 return 0;
             }
             transaction.commit();
+            ReportUnplaced(transaction, places, report);
             return transaction.added();
         });
     }();
     if (cancelled) {
         return 0;
     }
-    if (!leftOut.isEmpty()) {
-        platform::MsgBox(LeftOutMessage(leftOut), platform::Buttons::Ok,
-                         platform::Icon::Exclamation);
-    }
+    // One message: the waypoints left out, then those imported without a position.
+    ShowParagraphs({leftOut.isEmpty() ? QString() : LeftOutMessage(leftOut), report.message()});
     if (undated > 0) {
         platform::MsgBox(DatesLeftEmptyMessage(undated, firstUndated, input.settings.DateFormat),
                          platform::Buttons::Ok, platform::Icon::Exclamation);

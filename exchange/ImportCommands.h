@@ -2,6 +2,7 @@
 
 #include "exchange/GpsWaypointFile.h"
 #include "exchange/GpsWaypointRecords.h"
+#include "exchange/ImportReport.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,12 @@ namespace exchange {
 
 // Appends the records of a coordinate import file written in system `systemIndex` (0 to 15), all
 // or nothing, recomputes the positions and marks the document changed. Returns how many records
-// were added. Errors leave the table as it was; their description names the line.
+// were added. Errors leave the table as it was; their description names the line. Then tells, in
+// one message, of the rows that got no position or were left out and of the characters read as
+// base letters.
 int ImportCoordRecords(const QString& path, int systemIndex);
+// The same, the message left in `report`.
+int ImportCoordRecords(const QString& path, int systemIndex, ImportReport& report);
 
 // The menu's coordinate import: nothing for an empty path or an index outside 0..15. On success
 // the grid-square snapping is reset and true returned; an error beeps (unless Silence) and shows

@@ -2,8 +2,10 @@
 
 #include "common/AppError.h"
 #include "common/Numeric.h"
+#include "exchange/GpsPositionText.h"
 #include "exchange/ImportText.h"
 #include "geodesy/DatumTables.h"
+#include "platform/StringTable.h"
 
 #include <cfloat>
 #include <cmath>
@@ -115,6 +117,13 @@ QString SixFieldText(CoordSystem system, const QString& reference) {
         if (r.size() < 4) {
             return {};
         }
+        // The Irish grid's own one-letter square ("L7973142179", "L 79731 42179") is read as the
+        // waypoint import reads it.
+        if (system == CoordSystem::Itm) {
+            if (auto text = GridReferenceText(Code(system), r, true)) {
+                return *text;
+            }
+        }
         return Code(system) + QLatin1Char(' ') + r.left(2) + QLatin1Char(' ') + r.mid(2);
     }
     default: // ifb
@@ -221,8 +230,49 @@ CoordText BuildCoordText(CoordSystem system, const QStringList& fields) {
     return text;
 }
 
-CoordFileReader::CoordFileReader(const QString& path, CoordSystem system)
-    : file_(path, kMaxLineBytes), system_(system), layout_(LayoutOf(system)) {}
+CoordFileReader::CoordFileReader(const QString& path, CoordSystem system,
+                                 std::function<void(qint64, const QString&)> leftOut)
+    : file_(path, kMaxLineBytes, platform::TextDecoding::Detected), system_(system),
+      layout_(LayoutOf(system)), leftOut_(std::move(leftOut)) {}
+
+int FieldsOnLine(QStringView line) {
+    int fields = 1;
+    bool quoted = false;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            ++fields;
+        }
+    }
+    return fields;
+}
+
+void CoordFileReader::failRecord(qint64 first, const common::AppError& error) const {
+    const int found = FieldsOnLine(recordStartLine_);
+    const int reads = FieldCount(layout_);
+    if (found == reads) {
+        throw error;
+    }
+    // %1 the line, %2 the fields on it, %3 the fields the system reads.
+    throw common::AppError(
+        error.number(),
+        platform::InLangue(
+            {"La ligne %1 contient %2 champ(s), mais le système de coordonnées choisi en lit %3. "
+             "Les champs sont séparés par des virgules.",
+             "Line %1 holds %2 field(s), but the chosen coordinate system reads %3. Fields are "
+             "separated by commas.",
+             "Zeile %1 enthält %2 Feld(er), das gewählte Koordinatensystem liest aber %3. Die "
+             "Felder sind durch Kommas getrennt.",
+             "La riga %1 contiene %2 campo/i, ma il sistema di coordinate scelto ne legge %3. I "
+             "campi sono separati da virgole.",
+             "Regel %1 bevat %2 veld(en), maar het gekozen coördinatensysteem leest er %3. De "
+             "velden worden gescheiden door komma's."})
+            .arg(first)
+            .arg(found)
+            .arg(reads)
+            .toStdString());
+}
 
 void CoordFileReader::fail(int number, const QString& what) const {
     throw common::AppError(number, AtLine(lineNumber_, what).toStdString());
@@ -302,14 +352,26 @@ std::optional<document::Record> CoordFileReader::next() {
     const int count = FieldCount(layout_);
     while (startRecord()) {
         const qint64 first = lineNumber_;
+        recordStartLine_ = line_;
         QStringList fields;
-        for (int i = 0; i < count; ++i) {
-            fields.append(readField());
+        try {
+            for (int i = 0; i < count; ++i) {
+                fields.append(readField());
+            }
+        } catch (const common::AppError& e) {
+            if (e.number() != common::kInputPastEnd) {
+                throw;
+            }
+            failRecord(first, e);
         }
         try {
             const CoordText text = BuildCoordText(system_, fields);
             if (text.original.isEmpty()) {
-                continue; // a reference too short to name a square
+                // A reference too short to name a square.
+                if (leftOut_) {
+                    leftOut_(first, fields[1]);
+                }
+                continue;
             }
             document::Record r;
             r.PERIOD = FieldInt16(fields[0]);
@@ -320,10 +382,13 @@ std::optional<document::Record> CoordFileReader::next() {
             r.DATE = fields[count - 2];
             r.COMMENT = fields[count - 1];
             document::ValidateRecord(r);
+            recordLine_ = first;
             return r;
         } catch (const common::AppError& e) {
-            throw common::AppError(
-                e.number(), AtLine(first, QString::fromStdString(e.description())).toStdString());
+            failRecord(first,
+                       common::AppError(
+                           e.number(),
+                           AtLine(first, QString::fromStdString(e.description())).toStdString()));
         }
     }
     return std::nullopt;

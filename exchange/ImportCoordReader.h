@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/AppError.h"
 #include "document/Record.h"
 #include "geodesy/CoordinateText.h"
 #include "platform/TextFile.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace exchange {
@@ -16,7 +18,7 @@ CoordLayout LayoutOf(geodesy::CoordSystem system);
 int FieldCount(CoordLayout layout);
 
 // The ORIGINAL and DATUM of one record, by the file's system. ORIGINAL is empty for a reference
-// too short to name a square (the record is then dropped). The national grids' datum comes from
+// too short to name a square (the record is then left out). The national grids' datum comes from
 // the loaded datum table; error 9 when it is not loaded.
 struct CoordText {
     QString original;
@@ -32,18 +34,28 @@ struct CoordFields {
 // Reads the records of a coordinate import file: fields separated by commas or line ends, leading
 // blanks skipped, a text in double quotes taken without them; one comment line ("*" first) may
 // stand before each record, and blank lines between records are skipped. Every line is bounded,
-// and a line that holds control characters is refused. Errors are AppErrors whose description
-// names the line.
+// and a line that holds control characters is refused. The file is read as UTF-8 or
+// Windows-1252 (platform::TextDecoding::Detected). Errors are AppErrors whose description names
+// the line; a record that fails on a line that does not hold the fields of the system's layout
+// (a file separated by semicolons, a file of another system) is refused with a message that names
+// the line, the number of fields on it and the number the system reads.
 class CoordFileReader {
 public:
     // Lines far longer than any record are refused rather than held.
     static constexpr qsizetype kMaxLineBytes = 64 * 1024;
 
-    CoordFileReader(const QString& path, geodesy::CoordSystem system);
+    // `leftOut`, when given, is told of each record left out: the line where it starts and its
+    // reference.
+    CoordFileReader(const QString& path, geodesy::CoordSystem system,
+                    std::function<void(qint64, const QString&)> leftOut = {});
 
     // The next record as a row of DOVAZOV (PERIOD, N1, N2, DATUM, ORIGINAL, DATE, COMMENT);
-    // nothing at the end of the file. Records whose ORIGINAL is empty are skipped.
+    // nothing at the end of the file. Records whose ORIGINAL is empty are left out.
     std::optional<document::Record> next();
+    // The line where the record next() gave last starts.
+    qint64 recordLine() const { return recordLine_; }
+    // The characters read as base letters so far (platform::TextFileReader::notHeld).
+    const QStringList& notHeld() const { return file_.notHeld(); }
 
     qint64 position() const { return file_.position(); }
     qint64 size() const { return file_.size(); }
@@ -55,6 +67,7 @@ private:
     QString readField();
     std::optional<CoordFields> readFields();
     [[noreturn]] void fail(int number, const QString& what) const;
+    [[noreturn]] void failRecord(qint64 first, const common::AppError& error) const;
 
     platform::TextFileReader file_;
     geodesy::CoordSystem system_;
@@ -63,7 +76,14 @@ private:
     qsizetype pos_ = 0;
     bool haveLine_ = false; // the rest of line_ from pos_ is still to be read
     qint64 lineNumber_ = 0;
+    qint64 recordLine_ = 0;
+    QString recordStartLine_; // the whole line where the record being read starts
+    std::function<void(qint64, const QString&)> leftOut_;
 };
+
+// The number of fields of one line of a coordinate import file: its commas outside double quotes,
+// plus one.
+int FieldsOnLine(QStringView line);
 
 // ORIGINAL and DATUM from the fields of one record (numbers already checked by the reader).
 CoordText BuildCoordText(geodesy::CoordSystem system, const QStringList& fields);

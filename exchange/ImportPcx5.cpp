@@ -194,11 +194,11 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
     return r;
 }
 
-void ReadPcx5(const QString& path, const Pcx5Document& doc,
-              const std::function<void(const document::Record&)>& sink,
-              const std::function<void(double)>& read,
-              const std::function<void(const QString&)>& leftOut) {
-    platform::TextFileReader file(path, kMaxLineBytes);
+QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
+                     const std::function<void(const document::Record&, qint64)>& sink,
+                     const std::function<void(double)>& read,
+                     const std::function<void(const QString&)>& leftOut) {
+    platform::TextFileReader file(path, kMaxLineBytes, platform::TextDecoding::Detected);
     qint64 lineNumber = 0;
     const auto nextLine = [&] {
         ++lineNumber;
@@ -258,7 +258,7 @@ void ReadPcx5(const QString& path, const Pcx5Document& doc,
             read(static_cast<double>(file.position()) / static_cast<double>(file.size()));
         }
         try {
-            sink(Pcx5Waypoint(line, shift, doc));
+            sink(Pcx5Waypoint(line, shift, doc), lineNumber);
         } catch (const Pcx5OffTheGlobe& e) {
             if (!leftOut) {
                 throw atLine(common::AppError(common::kInvalidCall, e.what()));
@@ -268,6 +268,7 @@ void ReadPcx5(const QString& path, const Pcx5Document& doc,
             throw atLine(e);
         }
     }
+    return file.notHeld();
 }
 
 } // namespace exchange

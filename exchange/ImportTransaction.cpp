@@ -77,11 +77,16 @@ void ImportTransaction::writeBlock() {
         rows_.clear();
         return;
     }
+    const int first = added_ - static_cast<int>(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         // A row without a position keeps none, as a recompute leaves it.
         if (block_.outcome[i] == document::RowOutcome::Moved) {
             rows_[i].latitude = block_.newLat[i];
             rows_[i].longitude = block_.newLon[i];
+        } else if (unplacedCount_++ < static_cast<int>(kUnplacedKept)) {
+            firstUnplaced_.push_back(
+                {first + static_cast<int>(i),
+                 QString::fromStdString(rows_[i].texts[kOriginal].value_or(std::string()))});
         }
     }
     document::WriteIntoWorkTable([this] { writer_->write(rows_); });

@@ -30,6 +30,15 @@ public:
     // Checks the record against the table's rules (its errors) and adds it.
     void add(const document::Record& record);
     int added() const { return added_; }
+    // The rows written without a position (their text or datum places them nowhere): how many,
+    // and the first few, by their place among the added ones (0 the first), with their ORIGINAL.
+    struct Unplaced {
+        int index = 0;
+        QString original;
+    };
+    static constexpr std::size_t kUnplacedKept = 10;
+    int unplacedCount() const { return unplacedCount_; }
+    const std::vector<Unplaced>& firstUnplaced() const { return firstUnplaced_; }
 
     // Writes what is pending, commits, refreshes the grid's record set and marks the document
     // changed; the error of a conversion instead, with nothing kept.
@@ -47,6 +56,8 @@ private:
     std::vector<ImportRow> rows_;
     std::function<double()> fractionRead_;
     std::exception_ptr failure_; // the first error of a conversion
+    int unplacedCount_ = 0;
+    std::vector<Unplaced> firstUnplaced_;
     int added_ = 0;
     int progressShown_ = -1; // the last step shown, in tens of percent
     // Last: it stops before the transaction rolls back.

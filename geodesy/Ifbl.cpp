@@ -56,7 +56,8 @@ int SubsquareCode(int i, int j) {
 } // namespace
 
 void IfblToLambert(std::string& code, double& x, double& y, std::int32_t& status) {
-    std::erase(code, ' ');
+    // Blanks, and the dots that often part the block, the square and the subsquare ("L6.23.43").
+    std::erase_if(code, [](char c) { return c == ' ' || c == '.'; });
     if (code.size() != 2 && code.size() != 4 && code.size() != 6) {
         status = -1;
         return;

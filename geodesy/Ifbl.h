@@ -12,9 +12,9 @@
 namespace geodesy {
 
 // Lambert 72 x and y (metres) of the centre of the square named by `code`. The caller's code is
-// cleaned in place (blanks removed, then upper-cased once its length is accepted). A code whose
-// length is not 2, 4 or 6, or whose first character is "I" or comes after "M", sets status to -1
-// and leaves x and y unchanged; on success status is not written.
+// cleaned in place (blanks and dots removed, then upper-cased once its length is accepted). A code
+// whose length is not 2, 4 or 6, or whose first character is "I" or comes after "M", sets status to
+// -1 and leaves x and y unchanged; on success status is not written.
 void IfblToLambert(std::string& code, double& x, double& y, std::int32_t& status);
 
 // Code of the block (length 2), 4 km square (length 4) or 1 km square (any other length) that holds

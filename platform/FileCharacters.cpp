@@ -113,12 +113,38 @@ QString WithFileLetters(QStringView text) {
     return written;
 }
 
-QString NotHeldMessage(const QStringList& characters) {
+namespace {
+
+QString NamedCharacters(const QStringList& characters) {
     QStringList named;
     named.reserve(characters.size());
     for (const QString& character : characters) {
         named.append(NamedCharacter(character));
     }
+    return named.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString ReadAsFileLettersMessage(const QStringList& characters) {
+    static constexpr LangueTexts kReadAs{
+        "Le fichier contient %1, qu'un fichier de distribution ne peut pas garder : chacune de "
+        "ces lettres a été importée comme sa lettre de base, tout autre de ces caractères comme "
+        "\"?\".",
+        "The file holds %1, which a distribution file cannot keep: each such letter was imported "
+        "as its base letter, any other such character as \"?\".",
+        "Die Datei enthält %1, was eine Verbreitungsdatei nicht behalten kann: jeder solche "
+        "Buchstabe wurde als sein Grundbuchstabe importiert, jedes andere solche Zeichen als "
+        "\"?\".",
+        "Il file contiene %1, che un file di distribuzione non può conservare: ognuna di queste "
+        "lettere è stata importata come la sua lettera di base, ogni altro di questi caratteri "
+        "come \"?\".",
+        "Het bestand bevat %1, wat een verspreidingsbestand niet kan bewaren: elke zulke letter is "
+        "geïmporteerd als zijn grondletter, elk ander zulk teken als \"?\"."};
+    return InLangue(kReadAs).arg(NamedCharacters(characters));
+}
+
+QString NotHeldMessage(const QStringList& characters) {
     static constexpr LangueTexts kRefused{
         "Ce texte ne peut pas contenir %1 : un fichier de distribution ne garde que les "
         "caractères de la page de code Windows-1252. Omettez-le, ou écrivez la lettre sans son "
@@ -131,7 +157,7 @@ QString NotHeldMessage(const QStringList& characters) {
         "della code page Windows-1252. Omettetelo, o scrivete la lettera senza accento.",
         "Deze tekst kan %1 niet bevatten: een verspreidingsbestand bewaart alleen de tekens van "
         "codetabel Windows-1252. Laat het weg, of schrijf de letter zonder accent."};
-    return InLangue(kRefused).arg(named.join(QStringLiteral(", ")));
+    return InLangue(kRefused).arg(NamedCharacters(characters));
 }
 
 QString NulCharacterMessage() {

@@ -24,6 +24,10 @@ QString WithFileLetters(QStringView text);
 // language.
 QString NotHeldMessage(const QStringList& characters);
 
+// The message that names `characters` (from CharactersNotHeld) of an imported file, which were
+// read as their base letters or "?" (WithFileLetters), in the chosen language.
+QString ReadAsFileLettersMessage(const QStringList& characters);
+
 // The message for a text of a file that holds a zero byte (NUL), which no text of a document can
 // keep: the engine and every export end a text there.
 QString NulCharacterMessage();

@@ -1,7 +1,10 @@
 #include "platform/TextFile.h"
 
 #include "common/AppError.h"
+#include "platform/FileCharacters.h"
+#include "platform/TextEncoding.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +17,7 @@ constexpr qsizetype kChunk = 1 << 16;
 
 } // namespace
 
-TextFileReader::TextFileReader(const QString& path, qsizetype maxLineBytes)
+TextFileReader::TextFileReader(const QString& path, qsizetype maxLineBytes, TextDecoding decoding)
     : path_(path), maxLineBytes_(maxLineBytes) {
     // Opened by the system's own spelling of the name, which Qt may not read.
     const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -32,6 +35,27 @@ TextFileReader::TextFileReader(const QString& path, qsizetype maxLineBytes)
         content_.emplace();
     }
     size_ = file_.size();
+    if (decoding == TextDecoding::Detected) {
+        detectEncoding();
+    }
+}
+
+void TextFileReader::detectEncoding() {
+    if (file_.peek(kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+        utf8_ = true;
+        file_.skip(kUtf8ByteOrderMark.size());
+        consumed_ = kUtf8ByteOrderMark.size();
+        return;
+    }
+    Utf8Check check;
+    for (QByteArray chunk = file_.read(kChunk); !chunk.isEmpty() && !check.broken();
+         chunk = file_.read(kChunk)) {
+        check.add(chunk);
+    }
+    utf8_ = check.valid() && check.beyondAscii();
+    if (!file_.seek(0)) {
+        throw common::AppError(common::kFileNotFound);
+    }
 }
 
 std::optional<FileStamp> TextFileReader::stamp() const {
@@ -131,7 +155,29 @@ QByteArray TextFileReader::readRawLine() {
 }
 
 QString TextFileReader::readLine() {
-    return DecodeWindows1252(readRawLine());
+    const QByteArray bytes = readRawLine();
+    if (!utf8_) {
+        return DecodeWindows1252(bytes);
+    }
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
+        return QString::fromLatin1(bytes);
+    }
+    // Composed first: an "e" followed by a combining accent is the "é" the file can hold.
+    const QString text = QString::fromUtf8(bytes).normalized(QString::NormalizationForm_C);
+    const QStringList notHeld = CharactersNotHeld(text);
+    if (notHeld.isEmpty()) {
+        return text;
+    }
+    for (const QString& c : notHeld) {
+        if (!notHeld_.contains(c)) {
+            notHeld_.append(c);
+        }
+    }
+    return WithFileLetters(text);
+}
+
+QByteArray TextFileReader::readWindows1252Line() {
+    return utf8_ ? EncodeWindows1252(readLine()) : readRawLine();
 }
 
 TextFileWriter::TextFileWriter(const QString& path, const QString& backupPath)

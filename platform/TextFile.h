@@ -7,12 +7,26 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
 namespace platform {
 
-// Reads a Windows-1252 text file line by line; CR LF, LF and a lone CR all end a line.
+// How the bytes of a text file are read as characters.
+enum class TextDecoding {
+    // Every byte one character of Windows-1252: the program's own files, whose columns are
+    // counted in bytes.
+    Windows1252,
+    // Files that other programs write (imports and their previews): UTF-8 when the file begins
+    // with the UTF-8 byte-order mark (which is skipped) or is valid UTF-8 holding a byte above
+    // 127, as Linux editors, spreadsheets and scripts write it; else Windows-1252. A character
+    // that a distribution file cannot hold is read as its base letter (ż as z) or "?", and named
+    // in notHeld(), so that what is imported is what the file will keep.
+    Detected,
+};
+
+// Reads a text file line by line; CR LF, LF and a lone CR all end a line.
 // Buffered, and no line may be longer than `maxLineBytes`, so a file of any size, a file without
 // line ends included, is read in bounded memory.
 class TextFileReader {
@@ -20,8 +34,10 @@ public:
     // Far beyond any line of the program's text files (a distribution line is about 300 bytes).
     static constexpr qsizetype kMaxLineBytes = 1 << 20;
 
-    // Throws common::AppError (53, "File not found") when the file cannot be opened.
-    explicit TextFileReader(const QString& path, qsizetype maxLineBytes = kMaxLineBytes);
+    // Throws common::AppError (53, "File not found") when the file cannot be opened. A Detected
+    // file is read through once first to learn its encoding.
+    explicit TextFileReader(const QString& path, qsizetype maxLineBytes = kMaxLineBytes,
+                            TextDecoding decoding = TextDecoding::Windows1252);
 
     bool atEnd();
     // The next line without its line end; error 62 past the end.
@@ -29,6 +45,13 @@ public:
     // The next line's raw bytes, without its line end. A line longer than the limit is error 14,
     // whose description names the file and the line.
     QByteArray readRawLine();
+    // The next line as Windows-1252 bytes: its raw bytes, or, in a UTF-8 file, the characters
+    // readLine gives, written in Windows-1252.
+    QByteArray readWindows1252Line();
+    // Whether the file is read as UTF-8.
+    bool utf8() const { return utf8_; }
+    // The characters of the lines read so far that a distribution file cannot hold, each once.
+    const QStringList& notHeld() const { return notHeld_; }
     // Bytes consumed so far, and the size of the file.
     qint64 position() const { return consumed_; }
     qint64 size() const { return size_; }
@@ -40,6 +63,7 @@ public:
 
 private:
     bool fill();
+    void detectEncoding();
     [[noreturn]] void lineTooLong() const;
 
     QString path_;
@@ -52,6 +76,8 @@ private:
     qint64 size_ = 0;
     bool eof_ = false;
     bool lineEnded_ = true;
+    bool utf8_ = false;
+    QStringList notHeld_;
     std::optional<FileStamp> stamp_;
     // Fed with the bytes read only when the stamp needs the content.
     std::optional<ContentHash> content_;

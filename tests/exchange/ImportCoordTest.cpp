@@ -1,6 +1,8 @@
+#include "../geodesy/ProjReference.h"
 #include "ImportFixture.h"
 #include "exchange/ImportCommands.h"
 #include "exchange/ImportCoordReader.h"
+#include "exchange/ImportState.h"
 #include "platform/ProgramSettings.h"
 
 #include <QLocale>
@@ -95,10 +97,154 @@ TEST_F(ImportCoordTest, ARecordMayRunOverSeveralLines) {
     EXPECT_EQ(*Table().at(0).ORIGINAL, QLatin1String("deg +50.50000 +004.25000"));
 }
 
-TEST_F(ImportCoordTest, ReferencesTooShortGiveNoRecord) {
+TEST_F(ImportCoordTest, ReferencesTooShortGiveNoRecordAndAreNamed) {
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    prompter.expect(AnswerWith(platform::Answer::Ok));
     EXPECT_EQ(Import({QStringLiteral("1,31uf,1,1,,"), QStringLiteral("1,31ufs,1,1,,")}, 3), 1);
-    EXPECT_EQ(Import({QStringLiteral("1,tq1,1,1,,"), QStringLiteral("1,tq12,1,1,,")}, 5), 1);
+    EXPECT_EQ(Import({QStringLiteral("1,tq12,1,1,,"), QStringLiteral("1,tq1,1,1,,")}, 5), 1);
     EXPECT_EQ(RowCount(), 2);
+    ASSERT_EQ(prompter.messages().size(), 2U);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("Line 1: left out (31uf)")))
+        << prompter.messages()[0].text.toStdString();
+    EXPECT_TRUE(prompter.messages()[1].text.contains(QStringLiteral("Line 2: left out (tq1)")))
+        << prompter.messages()[1].text.toStdString();
+}
+
+// The rows a file gives no position, and those left out, are counted in one message after the
+// import, the first few by their lines; they are still imported (the rows without a position)
+// so that the user sees them.
+TEST_F(ImportCoordTest, RowsWithoutAPositionAreToldByTheirLines) {
+    QStringList lines{QStringLiteral("1,31ufs1234,1,1,,"), QStringLiteral("1,31U,1,1,,"),
+                      QStringLiteral("* a comment"), QStringLiteral("1,31uii1234,1,1,,")};
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    EXPECT_EQ(Import(lines, 3), 2);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString told = prompter.messages()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Of the file's rows, 1 got no position and 1 were "
+                                               "left out")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\rLine 2: left out (31U)\rLine 4: no position "
+                                             "(mgr 31 U II1234)")))
+        << told.toStdString();
+    EXPECT_FALSE(Table().at(1).LATITUDE);
+
+    // Beyond the first ten, the rows are counted.
+    for (int i = 0; i < 12; ++i) {
+        lines.append(QStringLiteral("1,31uii1234,1,1,,"));
+    }
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    EXPECT_EQ(Import(lines, 3), 14);
+    ASSERT_EQ(prompter.messages().size(), 2U);
+    const QString more = prompter.messages()[1].text;
+    EXPECT_TRUE(more.contains(QStringLiteral("13 got no position and 1 were left out")))
+        << more.toStdString();
+    EXPECT_EQ(more.count(QStringLiteral("\rLine ")), 10);
+    EXPECT_TRUE(more.endsWith(QStringLiteral("\r... and 4 more"))) << more.toStdString();
+}
+
+// The Irish grid's own one-letter square ("L 79731 42179") and IFBL codes written with dots
+// ("L6.23.43"), the usual forms, name the same squares as the two-letter and the plain forms.
+TEST_F(ImportCoordTest, IrishOneLetterSquaresAndDottedIfblCodesAreTheirSquares) {
+    ScriptedPrompter prompter; // no message: every row has its position
+    ASSERT_EQ(Import({QStringLiteral("1,IL7973142179,1,1,,"), QStringLiteral("1,L7973142179,1,1,,"),
+                      QStringLiteral("1,L 79731 42179,1,1,,"),
+                      QStringLiteral("1,\"l 79731 42179\",1,1,,")},
+                     6),
+              4);
+    ASSERT_EQ(Import({QStringLiteral("1,L62343,1,1,,"), QStringLiteral("1,L6.23.43,1,1,,"),
+                      QStringLiteral("1,l6.23,1,1,,"), QStringLiteral("1,L623,1,1,,")},
+                     8),
+              4);
+    const std::vector<Record> rows = Table();
+    for (const Record& r : rows) {
+        ASSERT_TRUE(r.LATITUDE && r.LONGITUDE) << r.ORIGINAL->toStdString();
+    }
+    for (int i : {1, 2, 3}) {
+        EXPECT_EQ(*rows[i].ORIGINAL, QLatin1String("itm IL 7973142179"));
+        EXPECT_EQ(*rows[i].LATITUDE, *rows[0].LATITUDE);
+        EXPECT_EQ(*rows[i].LONGITUDE, *rows[0].LONGITUDE);
+    }
+    // IL 79731 42179 is easting 79731, northing 242179 of the Irish grid (TM75), near Lahinch.
+    const testref::ProjGrid irish("EPSG:4326", "EPSG:29902");
+    ASSERT_TRUE(irish.valid());
+    double lat = 0, lon = 0;
+    irish.inverse(79731, 242179, lat, lon);
+    EXPECT_LT(testref::GroundMetres(*rows[0].LATITUDE - lat, *rows[0].LONGITUDE - lon, lat), 20);
+
+    EXPECT_EQ(*rows[5].ORIGINAL, QLatin1String("ifb L6.23.43"));
+    EXPECT_EQ(*rows[5].LATITUDE, *rows[4].LATITUDE);
+    EXPECT_EQ(*rows[5].LONGITUDE, *rows[4].LONGITUDE);
+    EXPECT_EQ(*rows[6].LATITUDE, *rows[7].LATITUDE);
+    EXPECT_EQ(*rows[6].LONGITUDE, *rows[7].LONGITUDE);
+    EXPECT_NE(*rows[4].LATITUDE, *rows[6].LATITUDE);
+}
+
+// Linux editors, spreadsheets and scripts write UTF-8, with or without a byte-order mark; Windows
+// programs write Windows-1252. Each is read as written, in the import and in its preview.
+TEST_F(ImportCoordTest, FilesInUtf8AndWindows1252KeepTheirLetters) {
+    const QString quoted =
+        QStringLiteral("1,50.5,4.25,1,1,2023/05/02,\"Forêt d'Anlier, près du ruisseau\"");
+    const QString files[] = {WriteUtf8Lines(QStringLiteral("bom.txt"), {quoted}, true),
+                             WriteUtf8Lines(QStringLiteral("utf8.txt"), {quoted}),
+                             WriteLines(QStringLiteral("cp1252.txt"), {quoted})};
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_EQ(exchange::ImportCoordRecords(path, 0), 1);
+        EXPECT_EQ(*Table().back().COMMENT, QStringLiteral("Forêt d'Anlier, près du ruisseau"));
+        EXPECT_EQ(exchange::FirstLines(path), quoted + QStringLiteral("\r\r"));
+    }
+}
+
+// A letter a distribution file cannot hold is imported as its base letter, and named.
+TEST_F(ImportCoordTest, LettersTheFileCannotHoldAreNamed) {
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    ASSERT_EQ(exchange::ImportCoordRecords(
+                  WriteUtf8Lines(QStringLiteral("pl.txt"),
+                                 {QStringLiteral("1,50.5,4.25,1,1,,Żabno nad Łodzią")}),
+                  0),
+              1);
+    EXPECT_EQ(*Table().at(0).COMMENT, QStringLiteral("Zabno nad Lodzia"));
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString told = prompter.messages()[0].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("\"Ż\" (U+017B), \"Ł\" (U+0141), \"ą\" (U+0105)")))
+        << told.toStdString();
+}
+
+// A file in another layout is named as such: the line, the fields on it and the fields the chosen
+// system reads, and that fields are separated by commas.
+TEST_F(ImportCoordTest, AFileInAnotherLayoutIsNamedSo) {
+    struct Case {
+        const char* line;
+        int system;
+        const char* told;
+    };
+    const Case cases[] = {
+        // As a French spreadsheet saves CSV.
+        {"2;562247,4;635802,3;4;5;2023/03/28;x", 7,
+         "Line 1 holds 3 field(s), but the chosen coordinate system reads 7."},
+        {"2,562247.4,635802.3,4,5,2023/03/28", 7,
+         "Line 1 holds 6 field(s), but the chosen coordinate system reads 7."},
+        {"2,562247.4,635802.3,4,5,2023/03/28,x,y", 7,
+         "Line 1 holds 8 field(s), but the chosen coordinate system reads 7."},
+        {"2,31,500000,5600000,1,1,2023/03/28,x", 3,
+         "Line 1 holds 8 field(s), but the chosen coordinate system reads 6."},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(platform::Answer::Ok));
+        EXPECT_FALSE(exchange::ImportCoord(
+            WriteLines(QStringLiteral("layout.csv"), {QString::fromLatin1(c.line)}), c.system));
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        const QString told = prompter.messages()[0].text;
+        EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("Fields are separated by commas.")))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("ends inside a record"))) << told.toStdString();
+    }
+    EXPECT_EQ(RowCount(), 0);
 }
 
 // Files written on Linux, on Windows and on old Macs read the same.

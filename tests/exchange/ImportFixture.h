@@ -51,6 +51,16 @@ protected:
         }
         return WriteFile(name, bytes);
     }
+    // The same lines as Linux editors, spreadsheets and scripts write them: UTF-8, LF, and with
+    // the byte-order mark some of them put first.
+    QString WriteUtf8Lines(const QString& name, const QStringList& lines,
+                           bool byteOrderMark = false) const {
+        QByteArray bytes = byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        for (const QString& line : lines) {
+            bytes += line.toUtf8() + '\n';
+        }
+        return WriteFile(name, bytes);
+    }
 };
 
 } // namespace import_test

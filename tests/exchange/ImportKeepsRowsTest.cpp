@@ -12,6 +12,7 @@
 namespace {
 
 using import_test::ImportTest;
+using testing_support::AnswerWith;
 using testing_support::ScriptedPrompter;
 
 // Every stored value of every row, its storage class and bytes: a REAL compares bit for bit.
@@ -149,15 +150,23 @@ TEST_F(ImportKeepsRowsTest, TheProgressBarFollowsTheReading) {
 
 // A new row that gets no position (its datum is not loaded) is left without one, as a recompute
 // leaves it.
-TEST_F(ImportKeepsRowsTest, ANewRowWithoutAPositionHasNone) {
+// A new row without a position has none, and the user is told which, by its place in the list.
+TEST_F(ImportKeepsRowsTest, ANewRowWithoutAPositionHasNoneAndIsTold) {
     const exchange::WaypointImportInput input = WaypointInput(QStringLiteral("NONE"));
     const QStringList cells{QStringLiteral("Waypoint"), QStringLiteral("A"), QStringLiteral("b"),
                             QString(), QStringLiteral("N50 E4")};
     ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
     ASSERT_EQ(exchange::ImportWaypointRecords(input, {cells}), 1);
     const document::Record row = Table().at(0);
     EXPECT_FALSE(row.LATITUDE);
     EXPECT_FALSE(row.LONGITUDE);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString told = prompter.messages()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Of the file's rows, 1 got no position")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("\rWaypoint 1: no position (deg 50 4)")))
+        << told.toStdString();
 }
 
 } // namespace

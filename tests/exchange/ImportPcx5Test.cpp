@@ -66,6 +66,30 @@ TEST_F(ImportPcx5Test, TheWorkedWaypoint) {
     EXPECT_EQ(document::Document().FileModified, -1);
 }
 
+// A file written in UTF-8 keeps its letters and its columns: a letter is one column, as the
+// writer counted it; a letter the distribution file cannot hold is imported as its base letter
+// and named.
+TEST_F(ImportPcx5Test, AUtf8FileKeepsItsLettersAndColumns) {
+    const QStringList lines =
+        Header() +
+        QStringList{Waypoint(QStringLiteral("FORÊT1"), QStringLiteral("N5030.600"),
+                             QStringLiteral("E00415.300"), QStringLiteral("27-MAR-98 00:00:00")),
+                    Waypoint(QStringLiteral("ŁEBA"), QStringLiteral("N5430.600"),
+                             QStringLiteral("E01733.300"))};
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    ASSERT_EQ(exchange::ImportPcx5Records(WriteUtf8Lines(QStringLiteral("utf8.wpt"), lines)), 2);
+    const std::vector<Record> rows = Table();
+    EXPECT_EQ(*rows[0].ORIGINAL, QLatin1String("deg +50.51000 +004.25500"));
+    EXPECT_EQ(*rows[0].DATE, QLatin1String("1998/03/27"));
+    EXPECT_EQ(*rows[0].COMMENT, QStringLiteral("FORÊT1 ABCDE"));
+    EXPECT_EQ(*rows[1].ORIGINAL, QLatin1String("deg +54.51000 +017.55500"));
+    EXPECT_TRUE(rows[1].COMMENT->startsWith(QStringLiteral("LEBA  ")));
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("\"Ł\" (U+0141)")))
+        << prompter.messages()[0].text.toStdString();
+}
+
 TEST_F(ImportPcx5Test, SouthAndWestAndTheDateTest) {
     struct Case {
         const char* at61;

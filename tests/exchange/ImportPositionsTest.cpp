@@ -133,8 +133,9 @@ TEST_F(ImportPositionsTest, EveryImportedRowHoldsWhatTheOnePointPathGives) {
         for (int i = 0; i < 5000; ++i) {
             lines.append(QStringLiteral("1,") + system.position() + QStringLiteral(",1,1,,r"));
         }
-        const int added =
-            exchange::ImportCoordRecords(WriteLines(QStringLiteral("in.txt"), lines), system.index);
+        exchange::ImportReport report;
+        const int added = exchange::ImportCoordRecords(WriteLines(QStringLiteral("in.txt"), lines),
+                                                       system.index, report);
         ASSERT_GT(added, 4096); // more than a block
         SQLite::Statement stored(document::WorkDb(),
                                  "SELECT ORIGINAL, DATUM, LATITUDE, LONGITUDE FROM DOVAZOV");
@@ -159,6 +160,8 @@ TEST_F(ImportPositionsTest, EveryImportedRowHoldsWhatTheOnePointPathGives) {
         }
         EXPECT_EQ(rows, added);
         EXPECT_GT(placed, added / 4);
+        // Every row without a position is counted for the user.
+        EXPECT_EQ(report.noPositionCount(), rows - placed);
         EXPECT_EQ(differing, 0);
     }
 }

@@ -138,6 +138,38 @@ TEST_F(ImportWindowsTest, TheWaypointWindowListsAndImports) {
     EXPECT_EQ(*Table().at(0).COMMENT, QLatin1String("A - first"));
 }
 
+// A waypoint file written in UTF-8 shows and imports its letters as written; a letter the
+// distribution file cannot hold is named when the file is shown, and imported as its base letter.
+// The chooser's preview of a UTF-8 coordinate file shows its letters too.
+TEST_F(ImportWindowsTest, Utf8FilesShowAndImportTheirLetters) {
+    const QString file = WriteUtf8Lines(
+        QStringLiteral("wpt.txt"),
+        {QStringLiteral("Grid\tLat/Lon hddd.ddddd\u00b0\t"), QStringLiteral("Datum\tWGS 84\t"),
+         QString(), QStringLiteral("Header\tName\tDescription\tType\tPosition\t"),
+         QStringLiteral("Waypoint\tŻabno\tForêt d'Anlier\tx\tN50.5 E4.25\t")},
+        true);
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    exchange::frmImportGarmin window(file, 0, {});
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("\"Ż\" (U+017B)")))
+        << prompter.messages()[0].text.toStdString();
+    EXPECT_EQ(window.cmbGrid()->currentIndex(), 0); // the degree sign read as one character
+    ASSERT_EQ(window.LV()->model()->rowCount(), 1);
+    EXPECT_EQ(Shown(*window.LV(), 0, 1), QStringLiteral("Zabno"));
+    EXPECT_EQ(Shown(*window.LV(), 0, 2), QStringLiteral("Forêt d'Anlier"));
+    window.cmdImportGarmin_Click(0);
+    ASSERT_EQ(RowCount(), 1);
+    EXPECT_EQ(*Table().at(0).COMMENT, QStringLiteral("Zabno - Forêt d'Anlier"));
+
+    QLabel mailbox;
+    exchange::frmImportation chooser(&mailbox);
+    prompter.expect(ChooseFile(
+        WriteUtf8Lines(QStringLiteral("coord.txt"), {QStringLiteral("1,50.5,4.25,1,1,,Forêt")})));
+    chooser.cmdImportation_Click(0);
+    EXPECT_EQ(chooser.lblImportation(5)->text(), QStringLiteral("1,50.5,4.25,1,1,,Forêt\n\n"));
+}
+
 TEST_F(ImportWindowsTest, AWrongFileTypeIsSaid) {
     ScriptedPrompter prompter;
     prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));

@@ -25,9 +25,12 @@ TEST(Ifbl, CodesToSquareCentres) {
         {" e5 ", "E5", 178012, 168180},         // centre of block E5
         {"E435", "E435", 148012, 168180},       // centre of the 4 km square
         {"e4 35 22", "E43522", 149512, 169680}, // blanks inside are removed
-        {"M011", "M011", 4012, 36180},          // north-west 4 km square of the south-west block
-        {"M01133", "M01133", 2512, 34680},      // its south-west 1 km square
-        {"E43500", "E43500", 146012, 166180},   // an unlisted subsquare: the corner
+        {"E4.35.22", "E43522", 149512, 169680}, // and the dots that part the usual form
+        {"l6.23.43", "L62343", 204512, 50680},
+        {"L6.23", "L623", 204012, 52180},
+        {"M011", "M011", 4012, 36180},        // north-west 4 km square of the south-west block
+        {"M01133", "M01133", 2512, 34680},    // its south-west 1 km square
+        {"E43500", "E43500", 146012, 166180}, // an unlisted subsquare: the corner
         {"A9", "A9", 306012, 248180},
         {"05", "05", 178012, 8180}, // no row letter: the row south of M
         {"e5 1", "e51", 0, 0},      // length 3, refused before upper-casing

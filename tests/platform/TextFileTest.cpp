@@ -182,3 +182,66 @@ TEST(TextFile, WriterReplacesTheFileOnlyOnCommitAndKeepsTheBackupThen) {
 }
 
 } // namespace
+
+// Files of other programs: UTF-8 when they begin with its byte-order mark or are valid UTF-8
+// holding a byte above 127, the whole file judged, else Windows-1252; the program's own files
+// stay Windows-1252.
+TEST(TextFile, ImportsTellUtf8FromWindows1252) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.txt");
+    const QByteArray foret("For\xC3\xAAt d'Anlier");                  // UTF-8
+    const QByteArray cp1252("For\xEAt d'Anlier");                     // Windows-1252
+    const QByteArray padding(TextFileReader::kMaxLineBytes / 8, 'x'); // beyond the first chunk
+    // A sequence cut by the edge of the first 64 KiB the reader takes.
+    const QByteArray acrossTheEdge = QByteArray(65535 - 1, 'y') + "\n\xC3\xAA";
+    struct Case {
+        QByteArray bytes;
+        bool utf8;
+        QString first;
+    };
+    const Case cases[] = {
+        {foret + "\r\n", true, QString::fromUtf8("Forêt d'Anlier")},
+        {"\xEF\xBB\xBF" + foret + "\n", true, QString::fromUtf8("Forêt d'Anlier")},
+        {"\xEF\xBB\xBFplain\n", true, QStringLiteral("plain")},
+        {cp1252 + "\r\n", false, QString::fromUtf8("Forêt d'Anlier")},
+        {"plain\n", false, QStringLiteral("plain")},
+        // Valid UTF-8 up to a Windows-1252 byte far into the file: the file is Windows-1252.
+        {foret + "\n" + padding + "\n\xE9t\xE9\n", false, QString::fromUtf8("ForÃªt d'Anlier")},
+        {acrossTheEdge, true, QString(65534, QLatin1Char('y'))},
+        // Overlong forms and surrogates are no UTF-8; nor is a sequence cut by the file's end.
+        {"\xC0\xAF\n", false, QString::fromUtf8("À¯")},
+        {"\xED\xA0\x80\n", false, QString::fromUtf8("í\u00a0€")},
+        {"ab\xC3", false, QString::fromUtf8("abÃ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.left(20).toHex().toStdString());
+        WriteBytes(path, c.bytes);
+        TextFileReader reader(path, TextFileReader::kMaxLineBytes,
+                              platform::TextDecoding::Detected);
+        EXPECT_EQ(reader.utf8(), c.utf8);
+        EXPECT_EQ(reader.readLine(), c.first);
+        EXPECT_TRUE(reader.notHeld().isEmpty());
+    }
+    WriteBytes(path, acrossTheEdge);
+    TextFileReader acrossReader(path, TextFileReader::kMaxLineBytes,
+                                platform::TextDecoding::Detected);
+    acrossReader.readLine();
+    EXPECT_EQ(acrossReader.readLine(), QString::fromUtf8("ê"));
+
+    // The program's own files are read byte for byte.
+    WriteBytes(path, foret);
+    EXPECT_EQ(TextFileReader(path).readLine(), QString::fromUtf8("ForÃªt d'Anlier"));
+}
+
+// A character a distribution file cannot hold is read as its base letter and named, once; a
+// letter written with a combining accent is the letter the file holds.
+TEST(TextFile, ImportsReadLettersTheFileCannotHoldAsBaseLetters) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.txt");
+    WriteBytes(path, QString::fromUtf8("Żabno Łódź\nŁeba, Forte\u0301t\n").toUtf8());
+    TextFileReader reader(path, TextFileReader::kMaxLineBytes, platform::TextDecoding::Detected);
+    EXPECT_EQ(reader.readLine(), QString::fromUtf8("Zabno Lódz")); // ó is Windows-1252's
+    EXPECT_EQ(reader.readWindows1252Line(), QByteArray("Leba, Fort\xE9t"));
+    EXPECT_EQ(reader.notHeld(), QStringList({QString::fromUtf8("Ż"), QString::fromUtf8("Ł"),
+                                             QString::fromUtf8("ź")}));
+}
