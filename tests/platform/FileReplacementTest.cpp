@@ -4,6 +4,7 @@
 #include "../support/SmallTmpfs.h"
 #include "../support/SystemCallFaults.h"
 #include "platform/Descriptor.h"
+#include "platform/LocalDrive.h"
 
 #include <QDir>
 #include <QFile>
@@ -587,8 +588,10 @@ TEST_F(FileReplacementTest, APartialFileIsLockedWhileItIsWritten) {
     const platform::Descriptor other(
         ::open(QFile::encodeName(path(partial[0])).constData(), O_RDONLY | O_CLOEXEC));
     ASSERT_TRUE(other);
-    EXPECT_NE(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(errno, EWOULDBLOCK);
+    const int locked = ::flock(other.get(), LOCK_EX | LOCK_NB);
+    const int error = errno;
+    EXPECT_EQ(locked, -1);
+    EXPECT_EQ(error, EWOULDBLOCK);
 }
 
 // A partial file whose writer is gone goes at once where the folder is on this machine's own
@@ -600,6 +603,7 @@ TEST_F(FileReplacementTest, AbandonedTemporaryFilesOfOursAreRemoved) {
         ::_exit(0);
     }
     ::waitpid(gone, nullptr, 0);
+    ASSERT_TRUE(platform::OnLocalDrive(dir_.path())) << "the test's folder is on a local drive";
     const QString live = QString::number(::getpid());
     const QString dead = QString::number(gone);
     struct Case {
@@ -615,10 +619,11 @@ TEST_F(FileReplacementTest, AbandonedTemporaryFilesOfOursAreRemoved) {
         {".other.deg." + dead + ".0123abcd.dvz-tmp", 3 * 60, false, true, true},
         // a save killed just now; on a share, may be another machine's save just begun
         {".doc.deg." + dead + ".1123abcd.dvz-tmp", 10, false, true, false},
+        // its lock held: a writer whose process this machine does not see by that number
         {".doc.deg." + dead + ".6123abcd.dvz-tmp", 10, true, false, false},
         {".doc.deg." + live + ".2123abcd.dvz-tmp", 3 * 60, false, false, false}, // at work
         {".doc.deg." + live + ".3123abcd.dvz-tmp", 2 * 3600, false, true, true}, // forgotten
-        // whole, older than the document: kept the while a dead writer's file is kept on a share
+        // whole and older than the document, its writer gone just now: never removed at once
         {".doc.deg." + dead + ".7123abcd.dvz-new", 10, false, false, false},
         {"doc.deg." + dead + ".4123abcd.dvz-tmp", 2 * 3600, false, false, false}, // not our name
         {".doc.deg." + dead + ".dvz-tmp", 2 * 3600, false, false, false},
