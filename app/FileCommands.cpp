@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <SQLiteCpp/Database.h>
+#include <functional>
 #include <limits>
 
 namespace app {
@@ -31,6 +32,24 @@ const QString kSaveFilter = QStringLiteral("Distribution files (*.deg)|*.deg");
 const QString kGroupFilter = QStringLiteral("Fichiers distribution (*.deg)|*.deg");
 
 constexpr int kStringCannotSave = 511;
+
+// Shows the save dialog and saves through `save` under the name chosen; the dialog comes back,
+// from the name refused, while the drive cannot hold the name and the user asks for another.
+document::SaveEnd
+SaveUnderChosenName(platform::FileDialogRequest request,
+                    const std::function<document::SaveEnd(const QString& chosen)>& save) {
+    for (;;) {
+        const QString chosen = platform::CurrentPrompter().saveFile(request);
+        if (chosen.isEmpty()) {
+            return document::SaveEnd::kNotWritten;
+        }
+        const document::SaveEnd end = save(chosen);
+        if (end != document::SaveEnd::kOtherName) {
+            return end;
+        }
+        request.fileName = chosen;
+    }
+}
 
 int& WorkDepth() {
     static int depth = 0;
@@ -183,23 +202,13 @@ bool SaveFileAs(FileHost& host) {
     platform::FileDialogRequest request;
     request.filter = kSaveFilter;
     request.fileName = document::Document().CurrentFile;
-    // Asked again, from the name refused, when the drive cannot hold the name.
-    for (;;) {
-        const QString chosen = platform::CurrentPrompter().saveFile(request);
-        if (chosen.isEmpty()) {
-            return false;
-        }
-        const document::SaveEnd end = document::SaveUnderName(chosen, host.documentTexts());
-        if (end == document::SaveEnd::kWritten) {
-            break;
-        }
-        if (end != document::SaveEnd::kOtherName) {
-            return false;
-        }
-        request.fileName = chosen;
+    const bool written = SaveUnderChosenName(request, [&](const QString& chosen) {
+                             return document::SaveUnderName(chosen, host.documentTexts());
+                         }) == document::SaveEnd::kWritten;
+    if (written) {
+        host.setCaption(CaptionFor(document::Document().CurrentFile));
     }
-    host.setCaption(CaptionFor(document::Document().CurrentFile));
-    return true;
+    return written;
 }
 
 bool GroupAndSaveFile(FileHost& host) {
@@ -209,13 +218,13 @@ bool GroupAndSaveFile(FileHost& host) {
     }
     platform::FileDialogRequest request;
     request.filter = kGroupFilter;
-    request.confirmOverwrite = false; // document::GroupAndSave asks, with No preselected
-    const QString chosen = platform::CurrentPrompter().saveFile(request);
-    if (chosen.isEmpty()) {
-        return false;
-    }
-    document::GroupAndSave(chosen, host.documentTexts());
-    return true;
+    request.confirmOverwrite = false; // document::GroupUnderName asks, with No preselected
+    bool chosen = false;
+    SaveUnderChosenName(request, [&](const QString& name) {
+        chosen = true;
+        return document::GroupUnderName(name, host.documentTexts());
+    });
+    return chosen;
 }
 
 void NewFile(FileHost& host) {

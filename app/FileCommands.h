@@ -70,7 +70,8 @@ void SaveFile(FileHost& host);
 bool SaveFileAs(FileHost& host);
 // File > Group and save: a document without records is told (string 511) before any dialog and
 // nothing is written; otherwise the save dialog, which takes a name that does not exist yet, then
-// the grouped save (it asks before replacing a file). Returns true once a name was chosen: the
+// the grouped save (it asks before replacing a file). A name the drive cannot hold is told, and
+// the dialog comes back when the user asks for another. Returns true once a name was chosen: the
 // grouped save then orders the document's rows by period and position, which the grid must show.
 bool GroupAndSaveFile(FileHost& host);
 // File > New, through CreationNouveau asking for the number of lines.

@@ -707,6 +707,7 @@ FileLineSource::FileLineSource(const QString& path) {
 
 void FileLineSource::close() {
     if (reader_) {
+        reader_->hashToEnd();      // past an end marker, where the read stopped
         stamp_ = reader_->stamp(); // with the content's hash, now that it was read
     }
     reader_.reset();

@@ -734,25 +734,31 @@ bool SaveDocumentAs(const QString& chosen, const DocumentTexts& texts) {
     return SaveUnderName(chosen, texts) == SaveEnd::kWritten;
 }
 
-bool GroupAndSave(const QString& chosen, const DocumentTexts& texts) {
+SaveEnd GroupUnderName(const QString& chosen, const DocumentTexts& texts) {
     if (chosen.isEmpty()) {
-        return false;
+        return SaveEnd::kNotWritten;
     }
     if (platform::PathExists(chosen)) {
         platform::BeepUnlessSilent();
         if (platform::MsgBox(platform::ResText(500), platform::Buttons::YesNo,
                              platform::Icon::Exclamation, 2) != platform::Answer::Yes) {
-            return false;
+            return SaveEnd::kDeclined;
         }
     }
+    SaveWay way;
+    way.offerNameForName = true; // as Save As: the user is choosing a name
     try {
-        return SauveDeg(chosen, true, texts);
+        return Write(chosen, true, texts, way);
     } catch (const common::AppError& error) {
         platform::ShowError(error.number(), QString::fromStdString(error.description()));
     } catch (const std::exception& error) {
         platform::ShowError(common::kDatabaseError, QString::fromStdString(error.what()));
     }
-    return false;
+    return SaveEnd::kNotWritten;
+}
+
+bool GroupAndSave(const QString& chosen, const DocumentTexts& texts) {
+    return GroupUnderName(chosen, texts) == SaveEnd::kWritten;
 }
 
 } // namespace document

@@ -66,8 +66,11 @@ SaveEnd SaveUnderName(const QString& chosen, const DocumentTexts& texts);
 bool SaveDocumentAs(const QString& chosen, const DocumentTexts& texts);
 
 // File > Group and save after its dialog: an existing file is replaced only when the user says so
-// (string 500, No preselected); then the grouped save. An empty name does nothing. Returns true
-// when the file was written.
+// (string 500, No preselected; kDeclined on No); then the grouped save. An empty name does
+// nothing. A name the drive cannot hold is told with the offer of another name (kOtherName when
+// the user takes it). Returns how the save ended.
+SaveEnd GroupUnderName(const QString& chosen, const DocumentTexts& texts);
+// GroupUnderName; true when the file was written.
 bool GroupAndSave(const QString& chosen, const DocumentTexts& texts);
 
 } // namespace document

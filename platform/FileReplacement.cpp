@@ -3,6 +3,7 @@
 #include "platform/ContentHash.h"
 #include "platform/Descriptor.h"
 #include "platform/FileNames.h"
+#include "platform/LocalDrive.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -31,7 +33,8 @@ constexpr int kMaxLinks = 40;
 // Keeps a temporary name within the file system's name length whatever the target's.
 constexpr qsizetype kNameInTemp = 60;
 // A temporary file whose writer is gone may still be another machine's on a shared folder: it is
-// left alone while it was written recently. One untouched for an hour belongs to nobody.
+// left alone while it was written recently, unless its folder is on this machine's own drive.
+// One untouched for an hour belongs to nobody.
 constexpr std::time_t kDeadWriterGrace = 2 * 60;
 constexpr std::time_t kAbandoned = 60 * 60;
 
@@ -232,12 +235,24 @@ std::vector<Temporary> TemporariesIn(const QString& folder) {
     return found;
 }
 
+// Whether no process holds the lock that a writer keeps on its partial file while it writes.
+bool NoOneWriting(const QString& path) {
+    const Descriptor file(
+        ::open(NativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return file && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
 // Whether the writer of `temporary` is done with it: gone a while since (a temporary file may be
 // another machine's on a shared folder, left alone while it was written recently), or the file
-// untouched for so long that it belongs to nobody.
-bool Abandoned(const Temporary& temporary, std::time_t now) {
+// untouched for so long that it belongs to nobody. On a drive of this machine (`localFolder`)
+// every writer is seen from here: a partial file whose writer is gone and whose lock no one holds
+// is done with at once, so that a save killed just now leaves nothing at the next open.
+bool Abandoned(const Temporary& temporary, std::time_t now, bool localFolder) {
     const std::time_t age = now - temporary.status.st_mtim.tv_sec;
-    return (age >= kDeadWriterGrace && temporary.writerGone) || age >= kAbandoned;
+    if ((age >= kDeadWriterGrace && temporary.writerGone) || age >= kAbandoned) {
+        return true;
+    }
+    return localFolder && temporary.writerGone && !temporary.whole && NoOneWriting(temporary.path);
 }
 
 // Whether a whole temporary file is the newest version of its document: the document is not
@@ -253,16 +268,18 @@ bool NewestVersion(const QString& folder, const Temporary& temporary) {
 // Whether a temporary file of ours that an interrupted save left in `folder` may go: only one of
 // this user, once abandoned. A whole one is kept while it is the newest version of its document:
 // the next open of the document tells of it.
-bool Removable(const QString& folder, const Temporary& temporary, std::time_t now) {
-    return temporary.status.st_uid == ::geteuid() && Abandoned(temporary, now) &&
+bool Removable(const QString& folder, const Temporary& temporary, std::time_t now,
+               bool localFolder) {
+    return temporary.status.st_uid == ::geteuid() && Abandoned(temporary, now, localFolder) &&
            !(temporary.whole && NewestVersion(folder, temporary));
 }
 
 // Removes the temporary files in `folder` that may go.
 void RemoveAbandonedTemporaries(const QString& folder) {
     const std::time_t now = std::time(nullptr);
+    const bool local = OnLocalDrive(folder);
     for (const Temporary& temporary : TemporariesIn(folder)) {
-        if (Removable(folder, temporary, now)) {
+        if (Removable(folder, temporary, now, local)) {
             ::unlink(NativePath(temporary.path).constData());
         }
     }
@@ -476,6 +493,9 @@ private:
             Descriptor file(::open(NativePath(name).constData(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (file) {
+                // Held until the file is closed, whole or given up: a clean-up on this machine
+                // leaves a locked file alone. A drive without locks takes the file all the same.
+                ::flock(file.get(), LOCK_EX | LOCK_NB);
                 temporary_ = name;
                 file_ = std::move(file);
                 break;
@@ -650,8 +670,9 @@ void RemoveAbandonedPartialFiles(const QString& document) {
         return; // a loop of links: no folder to clean
     }
     const std::time_t now = std::time(nullptr);
+    const bool local = OnLocalDrive(folder);
     for (const Temporary& temporary : TemporariesIn(folder)) {
-        if (!temporary.whole && Removable(folder, temporary, now)) {
+        if (!temporary.whole && Removable(folder, temporary, now, local)) {
             ::unlink(NativePath(temporary.path).constData());
         }
     }

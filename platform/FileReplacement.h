@@ -109,8 +109,10 @@ private:
 QStringList UnplacedVersions(const QString& document);
 
 // Removes the partial temporary files (".dvz-tmp") that saves and exports of runs now gone left in
-// the folder of `document`, as a replacement there would; a whole new version (".dvz-new") is
-// left for UnplacedVersions to tell of. What cannot be removed stays: nothing is reported.
+// the folder of `document`, as a replacement there would: at once on a drive of this machine when
+// no process holds the file's lock, else once untouched for two minutes (another machine sharing
+// the folder may be writing it). A whole new version (".dvz-new") is left for UnplacedVersions to
+// tell of. What cannot be removed stays: nothing is reported.
 void RemoveAbandonedPartialFiles(const QString& document);
 
 // Writes `bytes` as the whole new content of `target` through a FileReplacement.

@@ -66,6 +66,17 @@ std::optional<FileStamp> TextFileReader::stamp() const {
     return stamp;
 }
 
+void TextFileReader::hashToEnd() {
+    if (!content_) {
+        return;
+    }
+    while (!eof_) {
+        const QByteArray chunk = file_.read(kChunk);
+        eof_ = chunk.isEmpty();
+        content_->add(chunk);
+    }
+}
+
 bool TextFileReader::fill() {
     if (eof_) {
         return false;

@@ -60,6 +60,10 @@ public:
     // The file's stamp when it was opened, with the hash of its content once it was read to its
     // end when its time could not tell a rewrite of the same size (TimeCannotTell).
     std::optional<FileStamp> stamp() const;
+    // Reads the rest of the file into the content's hash when the stamp needs it, so that a read
+    // that stopped before the end (at an end marker) still gives the stamp its hash. No line is
+    // read after.
+    void hashToEnd();
 
 private:
     bool fill();

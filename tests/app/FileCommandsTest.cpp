@@ -383,23 +383,35 @@ TEST_F(FileCommandsTest, SaveInAFolderThatRefusesNewFilesOffersSaveAs) {
     EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"bees.deg"});
 }
 
-// Save As onto a name the drive cannot hold (FAT: ':'): told so, and on Yes the dialog comes back
-// with that name, for another; the document is written under the name the drive takes.
-TEST_F(FileCommandsTest, SaveAsOntoANameTheDriveCannotHoldAsksForAnother) {
+// Save As and Group and save onto a name the drive cannot hold (FAT: ':'): told so, and on Yes
+// the dialog comes back with that name, for another; the document is written under the name the
+// drive takes, which only Save As makes the document's own.
+TEST_F(FileCommandsTest, SavingOntoANameTheDriveCannotHoldAsksForAnother) {
     ChangeTitle();
     const testing_support::NamesRefused fat(":", EINVAL);
-    prompter_->expect(SaveAs(path("a:b.deg")));
-    prompter_->expect(AnswerWith(Answer::Yes));
-    prompter_->expect(SaveAs(path("ab.deg")));
-    testing_support::ChooseMenuCommand(*form_, form_->MnuEnrSous);
-    ASSERT_EQ(prompter_->messages().size(), 1U);
-    EXPECT_TRUE(prompter_->messages()[0].text.startsWith("Cannot save as " + path("a:b.deg") +
-                                                         ": the drive cannot hold this name"));
-    ASSERT_EQ(prompter_->fileDialogs().size(), 2U);
-    EXPECT_EQ(prompter_->fileDialogs()[1].fileName, path("a:b.deg"));
-    EXPECT_TRUE(FileBytes(path("ab.deg")).contains("Changed title"));
-    EXPECT_EQ(document::Document().CurrentFile, path("ab.deg"));
-    EXPECT_EQ(form_->windowTitle(), "DOVazov - " + path("ab.deg"));
+    struct Case {
+        QAction* command;
+        QString taken;
+        bool becomesTheDocumentsFile;
+    };
+    for (const Case& c : {Case{form_->MnuGrouper, path("grouped.deg"), false},
+                          Case{form_->MnuEnrSous, path("ab.deg"), true}}) {
+        SCOPED_TRACE(c.command->text().toStdString());
+        ScriptedPrompter prompter;
+        prompter.expect(SaveAs(path("a:b.deg")));
+        prompter.expect(AnswerWith(Answer::Yes));
+        prompter.expect(SaveAs(c.taken));
+        testing_support::ChooseMenuCommand(*form_, c.command);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_TRUE(prompter.messages()[0].text.startsWith("Cannot save as " + path("a:b.deg") +
+                                                           ": the drive cannot hold this name"));
+        ASSERT_EQ(prompter.fileDialogs().size(), 2U);
+        EXPECT_EQ(prompter.fileDialogs()[1].fileName, path("a:b.deg"));
+        EXPECT_TRUE(FileBytes(c.taken).contains("Changed title"));
+        const QString own = c.becomesTheDocumentsFile ? c.taken : file_;
+        EXPECT_EQ(document::Document().CurrentFile, own);
+        EXPECT_EQ(form_->windowTitle(), "DOVazov - " + own);
+    }
     EXPECT_EQ(document::Document().FileModified, 0);
 }
 

@@ -587,6 +587,8 @@ TEST_F(DistributionReaderTest, OpenDistributionNamesTheFileOnlyOnceRead) {
 // A save or an export killed in a folder leaves its partial file, which no later save there may
 // come to remove: the open of a document removes those of runs that are gone from its folder, and
 // only those.
+// The partial files of a save and an export killed just now go at the open that follows, the
+// folder being on this machine's own drive; a live save's file and a whole version stay.
 TEST_F(DistributionReaderTest, OpeningADocumentRemovesThePartialFilesThatKilledRunsLeftBesideIt) {
     const QString file = WriteFile("bees.deg", ReadBytes(Fixture("current.deg")));
     HeldChild killedSave(SavingHalfway(file));
@@ -602,16 +604,12 @@ TEST_F(DistributionReaderTest, OpeningADocumentRemovesThePartialFilesThatKilledR
     killedSave.kill();
     killedExport.kill();
     // A whole new version of a killed save, older than the document: a save would remove it.
-    WriteFile(".bees.deg." + dead + ".0123abcd.dvz-new", "an older version");
-    // All were written a while ago, past the time a dead writer's file is left for another
-    // machine that may share the folder.
+    const QString older = WriteFile(".bees.deg." + dead + ".0123abcd.dvz-new", "an older version");
     const std::time_t before = std::time(nullptr) - 3 * 60;
     const utimbuf times{before, before};
+    ASSERT_EQ(::utime(QFile::encodeName(older).constData(), &times), 0);
     const QStringList left = QDir(folder()).entryList({"*.dvz-*"}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 4) << left.join(", ").toStdString();
-    for (const QString& name : left) {
-        ASSERT_EQ(::utime(QFile::encodeName(path(name)).constData(), &times), 0);
-    }
 
     ScriptedPrompter quiet;
     ASSERT_TRUE(document::OpenDistribution(file, hooks_));

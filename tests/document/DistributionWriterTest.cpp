@@ -791,28 +791,32 @@ TEST_F(DistributionWriterTest, SavesInARowOnADriveThatTimesTheRenameAskNothing) 
 
 // A file opened within the drive's time step of its last change (here a drive of whole seconds),
 // then rewritten in place by another program with the same size and, the step swallowing it, the
-// same time: its content tells, and the save asks.
+// same time: its content tells, and the save asks. So too for a file of the older layout whose
+// read stopped at its end marker, before the end of the file.
 TEST_F(DistributionWriterTest, ASameSizeRewriteWithinTheTimeStepOfOpeningIsAskedAbout) {
-    const QByteArray opened = ReadBytes(Fixture("current.deg"));
-    const QString file = WriteFile("bees.deg", opened);
-    std::timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::timespec times[2] = {{0, UTIME_OMIT}, {(now.tv_sec & ~std::time_t{1}) + 2, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
-    {
-        ScriptedPrompter quiet;
-        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+    for (const char* fixture : {"current.deg", "older.deg"}) {
+        SCOPED_TRACE(fixture);
+        const QByteArray opened = ReadBytes(Fixture(fixture));
+        const QString file = WriteFile("bees.deg", opened);
+        std::timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const std::timespec times[2] = {{0, UTIME_OMIT}, {(now.tv_sec & ~std::time_t{1}) + 2, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        {
+            ScriptedPrompter quiet;
+            ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+        }
+        QByteArray peer = opened;
+        peer[peer.size() - 3] = peer[peer.size() - 3] == 'x' ? 'y' : 'x';
+        WriteFile("bees.deg", peer);
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        Document().FileModified = -1;
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(Answer::No));
+        EXPECT_EQ(document::SaveOwnFile(file, Texts(), false), document::SaveEnd::kDeclined);
+        EXPECT_EQ(prompter.messages().size(), 1U);
+        EXPECT_EQ(ReadBytes(file), peer);
     }
-    QByteArray peer = opened;
-    peer[peer.size() - 3] = peer[peer.size() - 3] == 'x' ? 'y' : 'x';
-    WriteFile("bees.deg", peer);
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
-    Document().FileModified = -1;
-    ScriptedPrompter prompter;
-    prompter.expect(AnswerWith(Answer::No));
-    EXPECT_EQ(document::SaveOwnFile(file, Texts(), false), document::SaveEnd::kDeclined);
-    EXPECT_EQ(prompter.messages().size(), 1U);
-    EXPECT_EQ(ReadBytes(file), peer);
 }
 
 // A name the drive cannot hold is told as such, with the offer of another name, by Save As and

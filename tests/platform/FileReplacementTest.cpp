@@ -3,6 +3,8 @@
 #include "../support/FaultInjection.h"
 #include "../support/SmallTmpfs.h"
 #include "../support/SystemCallFaults.h"
+#include "platform/Descriptor.h"
+#include "platform/LocalDrive.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -574,37 +577,82 @@ TEST_F(FileReplacementTest, AReadOnlyDriveIsToldAsSuchAndItsFileKept) {
     EXPECT_EQ(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.deg"});
 }
 
+// The writer holds the lock of its partial file while it writes: a clean-up that cannot see the
+// writer's process (another PID namespace on the same drive) still finds it at work.
+TEST_F(FileReplacementTest, APartialFileIsLockedWhileItIsWritten) {
+    FileReplacement file(path("doc.deg"));
+    file.write(QByteArray(200000, 'x'));
+    const QStringList partial =
+        QDir(dir_.path()).entryList({"*.dvz-tmp"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(partial.size(), 1);
+    const platform::Descriptor other(
+        ::open(QFile::encodeName(path(partial[0])).constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(other);
+    const int locked = ::flock(other.get(), LOCK_EX | LOCK_NB);
+    const int error = errno;
+    EXPECT_EQ(locked, -1);
+    EXPECT_EQ(error, EWOULDBLOCK);
+}
+
+// A partial file whose writer is gone goes at once where the folder is on this machine's own
+// drive and no one holds the file's lock; on a drive other machines may share, only once it was
+// left untouched a while. A whole new version is never taken for a partial one.
 TEST_F(FileReplacementTest, AbandonedTemporaryFilesOfOursAreRemoved) {
     const pid_t gone = ::fork();
     if (gone == 0) {
         ::_exit(0);
     }
     ::waitpid(gone, nullptr, 0);
+    ASSERT_TRUE(platform::OnLocalDrive(dir_.path())) << "the test's folder is on a local drive";
     const QString live = QString::number(::getpid());
     const QString dead = QString::number(gone);
     struct Case {
         QString name;
         int ageSeconds;
-        bool removed;
+        bool locked; // a process holds the file's lock
+        bool removedHere;
+        bool removedOnShare;
     };
     const std::vector<Case> cases{
-        {".doc.deg." + dead + ".0123abcd.dvz-tmp", 3 * 60, true},
-        {".other.deg." + dead + ".0123abcd.dvz-tmp", 3 * 60, true}, // another file's, same folder
-        {".doc.deg." + dead + ".1123abcd.dvz-tmp", 10, false},      // may be a save just begun
-        {".doc.deg." + live + ".2123abcd.dvz-tmp", 3 * 60, false},  // its writer is at work
-        {".doc.deg." + live + ".3123abcd.dvz-tmp", 2 * 3600, true}, // its writer forgot it
-        {"doc.deg." + dead + ".4123abcd.dvz-tmp", 2 * 3600, false}, // not our name
-        {".doc.deg." + dead + ".dvz-tmp", 2 * 3600, false},
-        {".doc.deg.5123abcd.tmp", 2 * 3600, false},
+        {".doc.deg." + dead + ".0123abcd.dvz-tmp", 3 * 60, false, true, true},
+        // another file's, same folder
+        {".other.deg." + dead + ".0123abcd.dvz-tmp", 3 * 60, false, true, true},
+        // a save killed just now; on a share, may be another machine's save just begun
+        {".doc.deg." + dead + ".1123abcd.dvz-tmp", 10, false, true, false},
+        // its lock held: a writer whose process this machine does not see by that number
+        {".doc.deg." + dead + ".6123abcd.dvz-tmp", 10, true, false, false},
+        {".doc.deg." + live + ".2123abcd.dvz-tmp", 3 * 60, false, false, false}, // at work
+        {".doc.deg." + live + ".3123abcd.dvz-tmp", 2 * 3600, false, true, true}, // forgotten
+        // whole and older than the document, its writer gone just now: never removed at once
+        {".doc.deg." + dead + ".7123abcd.dvz-new", 10, false, false, false},
+        {"doc.deg." + dead + ".4123abcd.dvz-tmp", 2 * 3600, false, false, false}, // not our name
+        {".doc.deg." + dead + ".dvz-tmp", 2 * 3600, false, false, false},
+        {".doc.deg.5123abcd.tmp", 2 * 3600, false, false, false},
     };
-    for (const Case& c : cases) {
-        WriteBytes(path(c.name), "left over");
-        const utimbuf times{std::time(nullptr) - c.ageSeconds, std::time(nullptr) - c.ageSeconds};
-        ASSERT_EQ(::utime(QFile::encodeName(path(c.name)).constData(), &times), 0);
-    }
-    ReplaceFile(path("doc.deg"), "saved");
-    for (const Case& c : cases) {
-        EXPECT_EQ(QFileInfo::exists(path(c.name)), !c.removed) << c.name.toStdString();
+    for (const bool share : {false, true}) {
+        SCOPED_TRACE(share ? "shared drive" : "local drive");
+        std::vector<platform::Descriptor> locks;
+        for (const Case& c : cases) {
+            WriteBytes(path(c.name), "left over");
+            const std::time_t time = std::time(nullptr) - c.ageSeconds;
+            const utimbuf times{time, time};
+            ASSERT_EQ(::utime(QFile::encodeName(path(c.name)).constData(), &times), 0);
+            if (c.locked) {
+                locks.emplace_back(::open(QFile::encodeName(path(c.name)).constData(), O_RDONLY));
+                ASSERT_EQ(::flock(locks.back().get(), LOCK_EX), 0);
+            }
+        }
+        WriteBytes(path("doc.deg"), "the document");
+        std::optional<testing_support::SharedDrive> shared;
+        if (share) {
+            shared.emplace();
+        }
+        ReplaceFile(path("doc.deg"), "saved");
+        for (const Case& c : cases) {
+            EXPECT_EQ(QFileInfo::exists(path(c.name)), !(share ? c.removedOnShare : c.removedHere))
+                << c.name.toStdString();
+            QFile::remove(path(c.name));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -23,6 +24,7 @@ struct Faults {
     std::string refusedCharacters; // empty: none
     int nameError = EINVAL;
     bool renameSetsTime = false;
+    bool sharedDrive = false;
     int killAt = 0; // 0: never
     int steps = 0;
     // Another program's work before a call: which call, how many calls of it to let pass first.
@@ -88,6 +90,9 @@ template <typename Open> int OpenThrough(Open real, const char* path, int flags,
     return real(path, flags, mode);
 }
 
+// The kind (statfs f_type) of an NFS share.
+constexpr long kNfsKind = 0x6969;
+
 // The time the FAT driver gives a renamed file: the current time in its two-second steps, the
 // step after.
 void StampRename(const char* to) {
@@ -131,6 +136,14 @@ RenameSetsTime::RenameSetsTime() {
 
 RenameSetsTime::~RenameSetsTime() {
     State().renameSetsTime = false;
+}
+
+SharedDrive::SharedDrive() {
+    State().sharedDrive = true;
+}
+
+SharedDrive::~SharedDrive() {
+    State().sharedDrive = false;
 }
 
 BeforeCall::BeforeCall(SystemCall call, int nth, std::function<void()> act) {
@@ -238,6 +251,15 @@ ssize_t pread(int fd, void* bytes, size_t count, off_t offset) {
     testing_support::Before(testing_support::SystemCall::kPread);
     static const auto real = testing_support::Real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
     return real(fd, bytes, count, offset);
+}
+
+int statfs(const char* path, struct statfs* drive) noexcept {
+    static const auto real = testing_support::Real<int (*)(const char*, struct statfs*)>("statfs");
+    const int result = real(path, drive);
+    if (result == 0 && testing_support::State().sharedDrive) {
+        drive->f_type = testing_support::kNfsKind;
+    }
+    return result;
 }
 
 // The same call under its other name, which goes to the same file system call on this system.

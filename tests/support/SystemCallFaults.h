@@ -54,6 +54,16 @@ public:
     RenameSetsTime& operator=(const RenameSetsTime&) = delete;
 };
 
+// While this lives, statfs() tells every folder as one on an NFS share, a drive that other
+// machines may write to as well.
+class SharedDrive {
+public:
+    SharedDrive();
+    ~SharedDrive();
+    SharedDrive(const SharedDrive&) = delete;
+    SharedDrive& operator=(const SharedDrive&) = delete;
+};
+
 // The calls before which BeforeCall can run another program's work.
 enum class SystemCall { kFsync, kLink, kRename, kPread };
 
