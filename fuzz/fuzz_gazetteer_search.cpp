@@ -218,6 +218,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const QString key[] = {QString::fromUtf8(in.bytes(6)), QString::fromUtf8(in.bytes(6))};
+    // Read last, so that the inputs written before it keep their meaning: 0 keeps the real
+    // bound, another a few pages that a working copy or its index may pass.
+    const int copyPages = in.byte();
+    const std::int64_t copyBytes =
+        copyPages == 0 ? gazetteer::kMostCopyBytes : std::int64_t{copyPages % 8} * 4096;
 
     platform::ProgramSettings& s = platform::Settings();
     try {
@@ -252,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.ProvinceName.clear();
     s.CoordinatesType = static_cast<std::int16_t>(coordinatesType);
 
-    gazetteer::PlaceSearcher searcher(mostPlaces);
+    gazetteer::PlaceSearcher searcher({.places = mostPlaces, .copyBytes = copyBytes});
     // The records found by each search that succeeds, by text, exactness and sort.
     std::optional<std::set<std::int64_t>> found[2][2][2];
     for (const int sort : {0, 1}) {

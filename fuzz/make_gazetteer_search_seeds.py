@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of fuzz_gazetteer_search: gazetteer tables of places with a field
 named ROWID of numbers that repeat and of texts, searched in the file through its index, in a
-working copy, through a view and as a dBase table, with a place without a name and a table
-larger than its bound.
+working copy, through a view and as a dBase table, with a place without a name, a table
+larger than its bound of places and working copies larger than their bound of bytes.
 
     fuzz/make_gazetteer_search_seeds.py [folder]   (default: fuzz/corpus/fuzz_gazetteer_search)
 """
@@ -31,7 +31,7 @@ def number(value, kind=1):
 NULL = bytes([0, 0, 0])
 
 
-def seed(kind, fields, rows, roles, keys, indexed=1, coordinates=1, most=39):
+def seed(kind, fields, rows, roles, keys, indexed=1, coordinates=1, most=39, copy_pages=0):
     out = bytes([kind, len(fields) - 1])
     for name, kind_of in fields:
         out += (bytes([name]) if isinstance(name, int) else named(name)) + bytes([kind_of])
@@ -40,6 +40,8 @@ def seed(kind, fields, rows, roles, keys, indexed=1, coordinates=1, most=39):
         out += b"".join(row)
     for key in keys:
         out += bytes([len(key)]) + key
+    if copy_pages:
+        out += bytes([copy_pages])
     return out
 
 
@@ -69,6 +71,9 @@ SEEDS = {
                          [4, 4, 0, 2, 9], [b"LYON", b"LY"]),
     "more_than_the_bound": seed(TABLE, FIELDS, repeated, ROLES, [b"L", b"LYON"], indexed=0,
                                 most=2),
+    # Working copies that pass their bound of bytes: the view's index, the dBase table itself.
+    "view_above_its_bytes": seed(VIEW, FIELDS, repeated, ROLES, [b"LYON", b"L"], copy_pages=2),
+    "dbase_above_its_bytes": seed(DBASE, FIELDS, repeated, ROLES, [b"LYON", b""], copy_pages=1),
 }
 
 

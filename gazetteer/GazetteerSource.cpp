@@ -12,7 +12,9 @@
 #include <QUrl>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <algorithm>
 #include <sqlite3.h>
+#include <string>
 
 namespace gazetteer {
 
@@ -92,9 +94,8 @@ bool OpensInProcess(const QString& file, const QString& dbType) {
            document::RecogniseTableFile(file) == document::TableFileKind::Sqlite;
 }
 
-GazetteerSource::GazetteerSource(const QString& file, const QString& dbType,
-                                 std::int64_t mostPlaces)
-    : file_(file), dbType_(dbType), mostPlaces_(mostPlaces) {
+GazetteerSource::GazetteerSource(const QString& file, const QString& dbType, PlaceBounds bounds)
+    : file_(file), dbType_(dbType), bounds_(bounds) {
     const QFileInfo info(file);
     modified_ = info.lastModified();
     // One thread uses the connection: without its mutex, each of the many small reads of the
@@ -103,6 +104,11 @@ GazetteerSource::GazetteerSource(const QString& file, const QString& dbType,
                                                              SQLite::OPEN_NOMUTEX);
     // Settings of the connection: they hold for the file attached to it too.
     document::HardenForOutsideFile(*db_, kMostValueBytes);
+    // The working copy is refused with SQLITE_FULL once it takes the most bytes, before it
+    // takes the program's memory.
+    const std::int64_t pageSize = db_->execAndGet("PRAGMA main.page_size").getInt64();
+    db_->exec("PRAGMA main.max_page_count = " +
+              std::to_string(std::max<std::int64_t>(1, bounds.copyBytes / pageSize)));
     if (dbType.compare(kDbaseType, Qt::CaseInsensitive) == 0) {
         if (!info.isDir()) {
             Fail(kDatabasePathNotFound, QStringLiteral("'%1' is not a valid path.").arg(file));
@@ -249,12 +255,22 @@ QString GazetteerSource::rowidAlias(const QString& table) const {
 }
 
 void GazetteerSource::refuseIfTooMany(const QString& table, std::int64_t rows) const {
-    if (rows > mostPlaces_) {
+    if (rows > bounds_.places) {
         Fail(common::kDatabaseError,
              QStringLiteral("The gazetteer's table or view '%1' gives more than %2 places, more "
                             "than any gazetteer holds: it is not searched.")
                  .arg(table)
-                 .arg(mostPlaces_));
+                 .arg(bounds_.places));
+    }
+}
+
+void GazetteerSource::refuseIfFull(const QString& table, const SQLite::Exception& error) const {
+    if ((error.getErrorCode() & 0xFF) == SQLITE_FULL) {
+        Fail(common::kDatabaseError,
+             QStringLiteral("The gazetteer's table or view '%1' gives more than %2 MB of places, "
+                            "more than the program can keep in memory: it is not searched.")
+                 .arg(table)
+                 .arg(bounds_.copyBytes >> 20));
     }
 }
 
@@ -355,12 +371,13 @@ QString GazetteerSource::copyTable(const QString& schema, const QString& table) 
                                  QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4 LIMIT ?")
                                      .arg(copy, names.join(u','), schema, QuoteIdentifier(table))
                                      .toStdString());
-        insert.bind(1, static_cast<int64_t>(mostPlaces_ + 1));
+        insert.bind(1, static_cast<int64_t>(bounds_.places + 1));
         insert.exec();
         refuseIfTooMany(table, sqlite3_changes64(db_->getHandle()));
         transaction.commit();
         return key;
     } catch (const SQLite::Exception& error) {
+        refuseIfFull(table, error);
         Fail(common::kDatabaseError,
              QStringLiteral("The gazetteer's table or view '%1' cannot be read: %2")
                  .arg(table, QString::fromUtf8(error.what())));
@@ -486,7 +503,12 @@ SearchedTable GazetteerSource::searchableTable(const QString& table, const QStri
     if (copied == copied_.end()) {
         QString key;
         if (dbase_) {
-            key = copyDbfTable(name);
+            try {
+                key = copyDbfTable(name);
+            } catch (const SQLite::Exception& error) {
+                refuseIfFull(name, error);
+                throw;
+            }
         } else if (paradox_) {
             key = copyOutsideTable(paradoxFiles().value(name), document::TableFileKind::Paradox,
                                    name);
@@ -498,12 +520,20 @@ SearchedTable GazetteerSource::searchableTable(const QString& table, const QStri
         // Only once made whole: a copy that failed is made again at the next search.
         copied = copied_.emplace(name, key).first;
     }
-    if (indexed_.insert(name + QLatin1Char('\n') + column.toLower()).second) {
+    const QString indexedPair = name + QLatin1Char('\n') + column.toLower();
+    if (!indexed_.contains(indexedPair)) {
         const QString index =
-            QuoteIdentifier(QStringLiteral("search_") + QString::number(indexed_.size()));
-        db_->exec(QStringLiteral("CREATE INDEX main.%1 ON %2 (%3 COLLATE NOCASE)")
-                      .arg(index, QuoteIdentifier(name), QuoteIdentifier(column))
-                      .toStdString());
+            QuoteIdentifier(QStringLiteral("search_") + QString::number(indexed_.size() + 1));
+        try {
+            db_->exec(QStringLiteral("CREATE INDEX main.%1 ON %2 (%3 COLLATE NOCASE)")
+                          .arg(index, QuoteIdentifier(name), QuoteIdentifier(column))
+                          .toStdString());
+        } catch (const SQLite::Exception& error) {
+            refuseIfFull(name, error);
+            throw;
+        }
+        // Only once made: an index that failed is made again at the next search.
+        indexed_.insert(indexedPair);
     }
     return {copy, QuoteIdentifier(copied->second)};
 }

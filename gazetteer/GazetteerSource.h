@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,6 +37,17 @@ inline constexpr std::int64_t kMostPlaces = 20'000'000;
 // The longest value (text, blob or whole record) read from a gazetteer: far above any row of
 // places, far below what would strain the memory.
 inline constexpr int kMostValueBytes = 1 << 20;
+// The most bytes the working copy of a table or view may take in memory, with its search index.
+// A copy of the shipped gazetteer takes about 88 MB per million places, so the world's whole
+// GeoNames fits in about 1.2 GB; without this bound, a view of names of 1,000 letters fills
+// 20 GB before it reaches the most places, and the system stops the program.
+inline constexpr std::int64_t kMostCopyBytes = std::int64_t{2} << 30;
+
+// What a gazetteer's table or view may give before it is refused.
+struct PlaceBounds {
+    std::int64_t places = kMostPlaces;
+    std::int64_t copyBytes = kMostCopyBytes;
+};
 
 // A table as the search reads it: its name and the identity of its records, both as SQL. The
 // identity is one no field of the table can take: the record id under a name no field hides, or
@@ -55,9 +67,8 @@ public:
     // Opens `file` as `dbType` says. Errors 3024/3044 when the file or folder does not exist,
     // 3343 for a file that is neither an SQLite nor an Access database, 3049 for an Access file
     // that cannot be read.
-    // A table or view that gives more than `mostPlaces` rows is refused when it is searched.
-    GazetteerSource(const QString& file, const QString& dbType,
-                    std::int64_t mostPlaces = kMostPlaces);
+    // A table or view that passes `bounds` is refused when it is searched.
+    GazetteerSource(const QString& file, const QString& dbType, PlaceBounds bounds = {});
     ~GazetteerSource();
     GazetteerSource(const GazetteerSource&) = delete;
     GazetteerSource& operator=(const GazetteerSource&) = delete;
@@ -71,7 +82,8 @@ public:
     // The quoted name under which `table` can be searched by `field` through an index comparing
     // without regard to ASCII case, and the identity of its records; builds the working copy and
     // index on first use. Error 3265 when the table or the field is not in the database, 3049
-    // naming it for a table or view that gives more than the most places.
+    // naming it for a table or view that gives more than the most places or whose working copy
+    // takes more than the most bytes.
     SearchedTable searchableTable(const QString& table, const QString& field);
     // Whether `table` and `field` are there and searched in the file itself, through its own
     // case-free index, so that no working copy is made for them.
@@ -107,6 +119,8 @@ private:
     QString copyTable(const QString& schema, const QString& table);
     // Error 3049 naming `table` when `rows` is more than the most places.
     void refuseIfTooMany(const QString& table, std::int64_t rows) const;
+    // Error 3049 naming `table` when `error` is the working copy passing the most bytes.
+    void refuseIfFull(const QString& table, const SQLite::Exception& error) const;
     // The Paradox tables of the folder by name, each with its file.
     QMap<QString, QString> paradoxFiles() const;
     // Copies `table` of an Access or Paradox file into the working copy.
@@ -115,7 +129,7 @@ private:
 
     QString file_;
     QString dbType_;
-    std::int64_t mostPlaces_;
+    PlaceBounds bounds_;
     QDateTime modified_;
     bool dbase_ = false;
     bool paradox_ = false;

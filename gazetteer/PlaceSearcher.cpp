@@ -59,11 +59,11 @@ int StopRequested(void* stop) {
 
 } // namespace
 
-PlaceSearcher::PlaceSearcher(std::int64_t mostPlaces) : mostPlaces_(mostPlaces) {}
+PlaceSearcher::PlaceSearcher(PlaceBounds bounds) : bounds_(bounds) {}
 
 std::shared_ptr<GazetteerSource>
 PlaceSearcher::opened(const platform::ProgramSettings& mapping) const {
-    return std::make_shared<GazetteerSource>(mapping.File, mapping.DbType, mostPlaces_);
+    return std::make_shared<GazetteerSource>(mapping.File, mapping.DbType, bounds_);
 }
 
 PlaceSearcher::~PlaceSearcher() {
@@ -85,9 +85,9 @@ void PlaceSearcher::prepare(const platform::ProgramSettings& mapping) {
     preparingFor_ = wanted;
     stop_ = false;
     // The thread has its own connection and copies of the settings: nothing of the window's.
-    preparing_ = std::async(std::launch::async, [mapping, stop = &stop_, most = mostPlaces_] {
+    preparing_ = std::async(std::launch::async, [mapping, stop = &stop_, bounds = bounds_] {
         Prepared prepared;
-        prepared.source = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType, most);
+        prepared.source = std::make_shared<GazetteerSource>(mapping.File, mapping.DbType, bounds);
         // The engine's own long steps (a table copied, its index made, a scan) stop too once
         // `stop` is set, so that a window closing or set up anew waits for no more of them.
         sqlite3* const handle = prepared.source->database().getHandle();
@@ -226,8 +226,8 @@ PlaceHits PlaceSearcher::search(const platform::ProgramSettings& mapping, const 
     PlaceColumns columns;
     {
         // The working copy of a table or view and its index may take long, a view that finds
-        // nothing for ever: the wait window's Cancel stops them. The bound of places bounds the
-        // memory they take, and the values keep the gazetteer's own bound.
+        // nothing for ever: the wait window's Cancel stops them. The working copy's own bound of
+        // bytes bounds the memory they take, and the values keep the gazetteer's own bound.
         document::QueryLimits limits;
         limits.maxLength = kMostValueBytes;
         limits.heapHeadroom = std::numeric_limits<std::int64_t>::max() / 4;

@@ -47,8 +47,8 @@ public:
     // Raised by a search or an opening that the user stops with the wait window's Cancel.
     struct Cancelled {};
 
-    // A table or view that gives more than `mostPlaces` rows is refused.
-    explicit PlaceSearcher(std::int64_t mostPlaces = kMostPlaces);
+    // A table or view that passes `bounds` is refused.
+    explicit PlaceSearcher(PlaceBounds bounds = {});
     // Stops a preparation under way and waits for its thread.
     ~PlaceSearcher();
     PlaceSearcher(const PlaceSearcher&) = delete;
@@ -96,7 +96,7 @@ private:
     // A gazetteer opened from `mapping` anew.
     std::shared_ptr<GazetteerSource> opened(const platform::ProgramSettings& mapping) const;
 
-    std::int64_t mostPlaces_;
+    PlaceBounds bounds_;
     std::shared_ptr<GazetteerSource> source_;
     std::unique_ptr<PlaceIndex> index_;
     PlaceColumns indexed_;   // what index_ was read from

@@ -494,7 +494,7 @@ TEST_F(PlaceSearchTest, AViewWithoutEndIsRefusedByNameAndTheSearchGoesOn) {
                 "FROM ZEBGazet_Decoding");
     }
     // A bound far below the real one, so that the view is refused at once.
-    gazetteer::PlaceSearcher searcher(1000);
+    gazetteer::PlaceSearcher searcher({.places = 1000});
     for (const char* view : {"Endless", "Long_Names"}) {
         platform::Settings().Table = QString::fromLatin1(view);
         for (const int sort : {0, 1}) {
@@ -517,6 +517,45 @@ TEST_F(PlaceSearchTest, AViewWithoutEndIsRefusedByNameAndTheSearchGoesOn) {
     }
 }
 
+// A recursive view without an end of names of a thousand letters: its working copy passes the
+// most bytes long before the most places, in the reading that begins as the record editor shows
+// as in the search. It is refused with a message that names it, and the next search of a sound
+// table lists its places.
+TEST_F(PlaceSearchTest, AViewOfWideRowsIsRefusedByNameBeforeItFillsTheMemory) {
+    {
+        SQLite::Database db(file_.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE VIEW Wide AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                "FROM n) SELECT 'P' || i || hex(zeroblob(500)) AS Sort_Name, 'Place' AS "
+                "Full_Name, 1.5 AS Latitude, 2.5 AS Longitude, 'XX' AS FIPS_QOV, 'PPL' AS "
+                "Feature_Desig_Code, '' AS Country_Name, '' AS Province_Name FROM n");
+    }
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "read as the editor showed" : "read by the search");
+        // Bounds far below the real ones, so that the view is refused at once: a megabyte holds
+        // about a thousand of its places, far fewer than the most places.
+        gazetteer::PlaceSearcher searcher({.places = 100'000, .copyBytes = 1 << 20});
+        platform::Settings().Table = QStringLiteral("Wide");
+        if (prepared) {
+            searcher.prepare(platform::Settings());
+        }
+        for (int search = 0; search < 2; ++search) {
+            const testing_support::HangGuard guard("a view of wide rows");
+            try {
+                searcher.search(platform::Settings(), QStringLiteral("P1"), false);
+                ADD_FAILURE() << "search " << search << " read the view";
+            } catch (const common::AppError& error) {
+                EXPECT_EQ(error.description(),
+                          "The gazetteer's table or view 'Wide' gives more than 1 MB of places, "
+                          "more than the program can keep in memory: it is not searched.");
+            }
+        }
+        platform::Settings().Table = QStringLiteral("ZEBGazet_Decoding");
+        EXPECT_EQ(Names(gazetteer::RowsOf(
+                      searcher.search(platform::Settings(), QStringLiteral("lyon"), true))),
+                  QStringList{QStringLiteral("Lyon")});
+    }
+}
+
 // A recursive view without an end that finds nothing runs until the user presses the wait
 // window's Cancel: in the search itself, and in the reading that began as the window showed.
 // The search then ends, and the next search of a sound table lists its places.
@@ -527,6 +566,14 @@ TEST_F(PlaceSearchTest, AViewThatFindsNothingForEverStopsAtCancel) {
                 "FROM n) SELECT 'P' || i AS Sort_Name, 'Place' AS Full_Name, 1.5 AS Latitude, "
                 "2.5 AS Longitude, 'XX' AS FIPS_QOV, 'PPL' AS Feature_Desig_Code, '' AS "
                 "Country_Name, '' AS Province_Name FROM n WHERE i < 0");
+    }
+    {
+        // The program closed while the reading that began as the editor showed runs: the
+        // reading stops, and the closing does not wait for the view.
+        const testing_support::HangGuard guard("closing while a view that finds nothing is read");
+        gazetteer::PlaceSearcher searcher;
+        platform::Settings().Table = QStringLiteral("Nowhere");
+        searcher.prepare(platform::Settings());
     }
     for (const bool prepared : {false, true}) {
         SCOPED_TRACE(prepared ? "read as the window showed" : "read by the search");
@@ -662,6 +709,32 @@ TEST_F(DbfSearchTest, AFieldNamedRowidDoesNotTakeTheRecordIdsPlace) {
                                 : QStringList({"Zonhoven", "Saint-Jean", "L'Isle-Adam", "Lyon",
                                                "Lodz", "Lyons", "Bar-Baz"}))
                 << trace;
+        }
+    }
+}
+
+// A dBase table whose working copy, or the index of its search field, passes the most bytes is
+// refused with a message that names it, at every search.
+TEST_F(DbfSearchTest, ATableWhoseCopyPassesTheMostBytesIsRefusedByName) {
+    const int pageSize = SQLite::Database(":memory:").execAndGet("PRAGMA page_size").getInt();
+    // The schema's page and the table's hold the copy of the seven places; the index needs one
+    // more.
+    for (const int pages : {1, 2}) {
+        SCOPED_TRACE(pages);
+        gazetteer::PlaceSearcher searcher({.copyBytes = std::int64_t{pages} * pageSize});
+        for (int search = 0; search < 2; ++search) {
+            const testing_support::HangGuard guard("a dBase table above the most bytes");
+            try {
+                searcher.search(platform::Settings(), QStringLiteral("L"), false);
+                ADD_FAILURE() << "search " << search << " read the table";
+            } catch (const common::AppError& error) {
+                for (const char* part :
+                     {"table or view 'places' gives more than ",
+                      " MB of places, more than the program can keep in memory"}) {
+                    EXPECT_NE(error.description().find(part), std::string::npos)
+                        << error.description();
+                }
+            }
         }
     }
 }
