@@ -317,9 +317,10 @@ TEST_F(ImportWindowsTest, CheckedWaypointsWithoutAPositionAreNamedOnceImported) 
     EXPECT_EQ(RowCount(), 8);
     ASSERT_EQ(prompter.messages().size(), 1U);
     const QString text = prompter.messages()[0].text;
-    EXPECT_TRUE(text.contains(QLatin1String("W010: no position"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(" (W010): left out (no position in the file)")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("W008"))) << text.toStdString();
-    EXPECT_EQ(text.count(QLatin1String("no position")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1String("left out (")), 1) << text.toStdString();
 }
 
 // The header of a column of the waypoint list, clicked.
