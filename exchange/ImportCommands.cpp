@@ -54,7 +54,7 @@ QString NoPositionInTheFile() {
                                "geen positie in het bestand"});
 }
 
-// Why the PCX5 waypoints left out were: the paragraph after the rows.
+// Why the PCX5 waypoints left out were.
 QString OffTheGlobeMessage() {
     return platform::InLangue(
         {"Les waypoints laissés de côté n'ont pas été importés : leur position ne peut pas être "
@@ -154,8 +154,8 @@ bool ImportCoord(const QString& path, int systemIndex) {
 }
 
 int ImportPcx5Records(const QString& path) {
-    bool offTheGlobe = false;
     ImportReport report;
+    report.leftOutBecause(OffTheGlobeMessage());
     const int added = [&] {
         const platform::WaitCursor busy;
         return HidingProgressOnError([&] {
@@ -170,8 +170,7 @@ int ImportPcx5Records(const QString& path) {
                     lines.push_back(line);
                 },
                 [&read](double fraction) { read = fraction; },
-                [&](qint64 line, const QString& waypoint) {
-                    offTheGlobe = true;
+                [&report](qint64 line, const QString& waypoint) {
                     report.leftOut(line, waypoint);
                 }));
             transaction.commit();
@@ -179,13 +178,8 @@ int ImportPcx5Records(const QString& path) {
             return transaction.added();
         });
     }();
-    // One message: the waypoints without a position and those left out, why these were, the
-    // letters.
-    const QString told = report.message();
-    if (!told.isEmpty()) {
-        platform::MsgBox(offTheGlobe ? told + QStringLiteral("\r\r") + OffTheGlobeMessage() : told,
-                         platform::Buttons::Ok, platform::Icon::Exclamation);
-    }
+    // One message: the waypoints without a position and those left out and why, the letters.
+    report.show();
     return added;
 }
 

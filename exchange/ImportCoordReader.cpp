@@ -122,10 +122,9 @@ QString SixFieldText(CoordSystem system, const QString& reference) {
         // two-letter form it stands for.
         if (system == CoordSystem::Itm) {
             if (auto text = GridReferenceText(Code(system), r, true)) {
-                const qsizetype prefix = Code(system).size() + 1;
-                return QStringView(*text).mid(prefix).size() - 1 < kShortestGridReference
-                           ? QString()
-                           : *text;
+                // "itm IL 74": the letters and digits after the code and the blank between them.
+                const qsizetype written = text->size() - Code(system).size() - 2;
+                return written < kShortestGridReference ? QString() : *text;
             }
         }
         if (r.size() < kShortestGridReference) {

@@ -100,6 +100,9 @@ QString ImportReport::message() const {
         }
         paragraphs.append(text);
     }
+    if (leftOut_ > 0 && !leftOutWhy_.isEmpty()) {
+        paragraphs.append(leftOutWhy_);
+    }
     if (!notHeld_.isEmpty()) {
         paragraphs.append(platform::ReadAsFileLettersMessage(notHeld_));
     }

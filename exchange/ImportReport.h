@@ -29,6 +29,8 @@ public:
     void noPositionUnnamed(qint64 rows) { noPosition_ += rows; }
     // A row not written: its line (or place), what it holds or why, and a waypoint's name.
     void leftOut(qint64 line, const QString& what, const QString& waypoint = {});
+    // Why the rows left out were, told after them.
+    void leftOutBecause(const QString& why) { leftOutWhy_ = why; }
     void readAsFileLetters(const QStringList& characters) { notHeld_ = characters; }
 
     qint64 noPositionCount() const { return noPosition_; }
@@ -51,6 +53,7 @@ private:
     qint64 noPosition_ = 0;
     qint64 leftOut_ = 0;
     std::vector<Named> named_; // in line order, at most kLinesNamed
+    QString leftOutWhy_;
     QStringList notHeld_;
 };
 
