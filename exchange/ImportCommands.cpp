@@ -47,63 +47,27 @@ QString WaypointName(const QStringList& cells, std::size_t index) {
                           : name;
 }
 
-// A checked waypoint left out of the import, and why.
-QString LeftOutWaypoint(const QStringList& cells, std::size_t index) {
-    const QString named = WaypointName(cells, index);
-    // %1 the waypoint.
-    return platform::InLangue({"%1 : pas de position", "%1: no position", "%1: keine Position",
-                               "%1: nessuna posizione", "%1: geen positie"})
-        .arg(named);
+// Why a checked waypoint was left out of the import.
+QString NoPositionInTheFile() {
+    return platform::InLangue({"pas de position dans le fichier", "no position in the file",
+                               "keine Position in der Datei", "nessuna posizione nel file",
+                               "geen positie in het bestand"});
 }
 
-// The names beyond these are counted, so that the message still fits the screen.
-constexpr qsizetype kLeftOutNamed = 20;
-
-// `head`, then the waypoints left out, one a line, as many as fit the screen.
-QString ListedMessage(QString text, const QStringList& leftOut) {
-    text += leftOut.mid(0, kLeftOutNamed).join(QLatin1Char('\r'));
-    if (leftOut.size() > kLeftOutNamed) {
-        text += ImportReport::NotNamed(leftOut.size() - kLeftOutNamed);
-    }
-    return text;
-}
-
-QString LeftOutMessage(const QStringList& leftOut) {
-    return ListedMessage(
-        platform::InLangue(
-            {"Ces waypoints cochés n'ont pas été importés. Donnez-leur une position dans le "
-             "fichier et importez-les à nouveau :\r",
-             "These checked waypoints were not imported. Give them a position in the file and "
-             "import them again:\r",
-             "Diese markierten Wegpunkte wurden nicht importiert. Geben Sie ihnen eine Position in "
-             "der Datei und importieren Sie sie erneut:\r",
-             "Questi waypoint selezionati non sono stati importati. Date loro una posizione nel "
-             "file e importateli di nuovo:\r",
-             "Deze aangevinkte waypoints zijn niet geïmporteerd. Geef ze een positie in het "
-             "bestand en importeer ze opnieuw:\r"}),
-        leftOut);
-}
-
-// PCX5 waypoints whose positions cannot be on the globe.
-QString OffTheGlobeMessage(const QStringList& leftOut) {
-    return ListedMessage(
-        platform::InLangue(
-            {"Ces waypoints n'ont pas été importés : leur position ne peut pas être sur le globe "
-             "(latitude au-delà de 90°, longitude au-delà de 180° ou minutes au-delà de 60). "
-             "Corrigez-la dans le fichier et importez-les à nouveau :\r",
-             "These waypoints were not imported: their position cannot be on the globe (a "
-             "latitude beyond 90°, a longitude beyond 180° or minutes beyond 60). Mend it in "
-             "the file and import them again:\r",
-             "Diese Wegpunkte wurden nicht importiert: ihre Position kann nicht auf der Erde "
-             "liegen (Breite über 90°, Länge über 180° oder Minuten über 60). Berichtigen Sie sie "
-             "in der Datei und importieren Sie sie erneut:\r",
-             "Questi waypoint non sono stati importati: la loro posizione non può stare sul globo "
-             "(latitudine oltre 90°, longitudine oltre 180° o minuti oltre 60). Correggetela "
-             "nel file e importateli di nuovo:\r",
-             "Deze waypoints zijn niet geïmporteerd: hun positie kan niet op de aarde liggen "
-             "(breedte boven 90°, lengte boven 180° of minuten boven 60). Verbeter ze in het "
-             "bestand en importeer ze opnieuw:\r"}),
-        leftOut);
+// Why the PCX5 waypoints left out were.
+QString OffTheGlobeMessage() {
+    return platform::InLangue(
+        {"Les waypoints laissés de côté n'ont pas été importés : leur position ne peut pas être "
+         "sur le globe (latitude au-delà de 90°, longitude au-delà de 180° ou minutes au-delà de "
+         "60).",
+         "The waypoints left out were not imported: their position cannot be on the globe (a "
+         "latitude beyond 90°, a longitude beyond 180° or minutes beyond 60).",
+         "Die ausgelassenen Wegpunkte wurden nicht importiert: ihre Position kann nicht auf der "
+         "Erde liegen (Breite über 90°, Länge über 180° oder Minuten über 60).",
+         "I waypoint tralasciati non sono stati importati: la loro posizione non può stare sul "
+         "globo (latitudine oltre 90°, longitudine oltre 180° o minuti oltre 60).",
+         "De weggelaten waypoints zijn niet geïmporteerd: hun positie kan niet op de aarde "
+         "liggen (breedte boven 90°, lengte boven 180° of minuten boven 60)."});
 }
 
 // The waypoints imported without a date because their date text is no date in the chosen layout:
@@ -131,21 +95,13 @@ QString DatesLeftEmptyMessage(int count, const QString& first, int layout) {
         .arg(first);
 }
 
-// The paragraphs that are not empty, in one message.
-void ShowParagraphs(const QStringList& paragraphs) {
-    QStringList told = paragraphs;
-    told.removeAll(QString());
-    if (!told.isEmpty()) {
-        platform::MsgBox(told.join(QStringLiteral("\r\r")), platform::Buttons::Ok,
-                         platform::Icon::Exclamation);
-    }
-}
-
-// The rows of a committed import that got no position, by the lines they came from.
+// The rows of a committed import that got no position, by the lines they came from (and the
+// waypoints by their names, when `names` holds them).
 void ReportUnplaced(const ImportTransaction& transaction, const std::vector<qint64>& lines,
-                    ImportReport& report) {
+                    ImportReport& report, const std::vector<QString>& names = {}) {
     for (const auto& row : transaction.firstUnplaced()) {
-        report.noPosition(lines[static_cast<std::size_t>(row.index)], row.original);
+        const auto at = static_cast<std::size_t>(row.index);
+        report.noPosition(lines[at], row.original, at < names.size() ? names[at] : QString());
     }
     report.noPositionUnnamed(transaction.unplacedCount() -
                              static_cast<int>(transaction.firstUnplaced().size()));
@@ -198,8 +154,8 @@ bool ImportCoord(const QString& path, int systemIndex) {
 }
 
 int ImportPcx5Records(const QString& path) {
-    QStringList offTheGlobe;
     ImportReport report;
+    report.leftOutBecause(OffTheGlobeMessage());
     const int added = [&] {
         const platform::WaitCursor busy;
         return HidingProgressOnError([&] {
@@ -214,15 +170,16 @@ int ImportPcx5Records(const QString& path) {
                     lines.push_back(line);
                 },
                 [&read](double fraction) { read = fraction; },
-                [&offTheGlobe](const QString& waypoint) { offTheGlobe.append(waypoint); }));
+                [&report](qint64 line, const QString& waypoint) {
+                    report.leftOut(line, waypoint);
+                }));
             transaction.commit();
             ReportUnplaced(transaction, lines, report);
             return transaction.added();
         });
     }();
-    // One message: the waypoints left out, then those without a position and the letters.
-    ShowParagraphs(
-        {offTheGlobe.isEmpty() ? QString() : OffTheGlobeMessage(offTheGlobe), report.message()});
+    // One message: the waypoints without a position and those left out and why, the letters.
+    report.show();
     return added;
 }
 
@@ -262,7 +219,6 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
     static constexpr platform::LangueTexts kImporting{
         "Importation des waypoints...", "Importing the waypoints...", "Import der Wegpunkte...",
         "Importazione dei waypoint...", "Importeren van de waypoints..."};
-    QStringList leftOut;
     int undated = 0;
     QString firstUndated;
     bool cancelled = false;
@@ -276,6 +232,7 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
             ImportTransaction transaction(
                 [&] { return FractionOf(static_cast<qint64>(i), static_cast<qint64>(count)); });
             std::vector<qint64> places; // the place in the list of each added waypoint
+            std::vector<QString> names; // and its name
             for (; i < count; ++i) {
                 if (!looks.look()) {
                     cancelled = true;
@@ -287,11 +244,13 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                     if (const auto record = builder.record(waypoint, &dateLeftEmpty)) {
                         transaction.add(*record);
                         places.push_back(static_cast<qint64>(i) + 1);
+                        names.push_back(waypoint.value(1).trimmed());
                         if (dateLeftEmpty && undated++ == 0) {
                             firstUndated = WaypointName(waypoint, i);
                         }
                     } else {
-                        leftOut.append(LeftOutWaypoint(waypoint, i));
+                        report.leftOut(static_cast<qint64>(i) + 1, NoPositionInTheFile(),
+                                       waypoint.value(1).trimmed());
                     }
                 } catch (const common::AppError& e) {
                     throw common::AppError(e.number(),
@@ -308,15 +267,15 @@ int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,
                 return 0;
             }
             transaction.commit();
-            ReportUnplaced(transaction, places, report);
+            ReportUnplaced(transaction, places, report, names);
             return transaction.added();
         });
     }();
     if (cancelled) {
         return 0;
     }
-    // One message: the waypoints left out, then those imported without a position.
-    ShowParagraphs({leftOut.isEmpty() ? QString() : LeftOutMessage(leftOut), report.message()});
+    // One message: the waypoints left out and those imported without a position.
+    report.show();
     if (undated > 0) {
         platform::MsgBox(DatesLeftEmptyMessage(undated, firstUndated, input.settings.DateFormat),
                          platform::Buttons::Ok, platform::Icon::Exclamation);

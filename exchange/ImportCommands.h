@@ -41,7 +41,8 @@ QString ChooseMapSourceFile();
 // Appends a row for each of `count` waypoints (the checked items; `cells` gives the cells of the
 // i-th, asked for once each, in order) that has a position, as ImportCoordRecords; tells the user
 // once, before the first row, when the altitude has no free field to go into, once after the
-// import, naming them, when waypoints were left out for want of a position, and once, counting
+// import, counting both and naming the first few by their places among the checked items and
+// their names, when waypoints were left out for want of a position or got none, and once, counting
 // them, when dates were left empty for want of a date in the chosen layout. The wait window's
 // Cancel adds nothing and returns 0.
 int ImportWaypointRecords(const WaypointImportInput& input, std::size_t count,

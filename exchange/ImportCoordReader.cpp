@@ -16,6 +16,9 @@ namespace {
 
 using geodesy::CoordSystem;
 
+// The fewest characters of a British or Irish grid reference: two letters and two digits.
+constexpr qsizetype kShortestGridReference = 4;
+
 // An optional sign, digits with at most one point (at least one digit), an optional exponent.
 bool IsNumber(QStringView text) {
     qsizetype i = 0;
@@ -114,20 +117,28 @@ QString SixFieldText(CoordSystem system, const QString& reference) {
     case CoordSystem::Bng:
     case CoordSystem::Itm: {
         const QString r = reference.toUpper();
-        if (r.size() < 4) {
-            return {};
-        }
-        // The Irish grid's own one-letter square ("L7973142179", "L 79731 42179") is read as the
-        // waypoint import reads it.
+        // The Irish grid's own one-letter square ("L7973142179", "L 79731 42179", the hectad
+        // "L74") is read as the waypoint import reads it, and its length is that of the
+        // two-letter form it stands for.
         if (system == CoordSystem::Itm) {
             if (auto text = GridReferenceText(Code(system), r, true)) {
-                return *text;
+                // "itm IL 74": the letters and digits after the code and the blank between them.
+                const qsizetype written = text->size() - Code(system).size() - 2;
+                return written < kShortestGridReference ? QString() : *text;
             }
+        }
+        if (r.size() < kShortestGridReference) {
+            return {};
         }
         return Code(system) + QLatin1Char(' ') + r.left(2) + QLatin1Char(' ') + r.mid(2);
     }
-    default: // ifb
-        return QStringLiteral("ifb ") + reference;
+    default: { // ifb
+        // Stored as the record editor writes it, without the dots and blanks that often part the
+        // block, the square and the subsquare ("L6.23.43"), so that it can be edited there.
+        QString code = reference;
+        code.removeIf([](QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(' '); });
+        return QStringLiteral("ifb ") + code;
+    }
     }
 }
 
@@ -248,15 +259,23 @@ int FieldsOnLine(QStringView line) {
     return fields;
 }
 
-void CoordFileReader::failRecord(qint64 first, const common::AppError& error) const {
-    const int found = FieldsOnLine(recordStartLine_);
-    const int reads = FieldCount(layout_);
-    if (found == reads) {
+void CoordFileReader::noteFields() {
+    if (oddLine_ != 0) {
+        return;
+    }
+    const int found = FieldsOnLine(line_);
+    if (found != FieldCount(layout_)) {
+        oddLine_ = lineNumber_;
+        oddFields_ = found;
+    }
+}
+
+void CoordFileReader::failRecord(const common::AppError& error) const {
+    if (oddLine_ == 0) {
         throw error;
     }
     // %1 the line, %2 the fields on it, %3 the fields the system reads.
-    throw common::AppError(
-        error.number(),
+    QString text =
         platform::InLangue(
             {"La ligne %1 contient %2 champ(s), mais le système de coordonnées choisi en lit %3. "
              "Les champs sont séparés par des virgules.",
@@ -268,10 +287,15 @@ void CoordFileReader::failRecord(qint64 first, const common::AppError& error) co
              "campi sono separati da virgole.",
              "Regel %1 bevat %2 veld(en), maar het gekozen coördinatensysteem leest er %3. De "
              "velden worden gescheiden door komma's."})
-            .arg(first)
-            .arg(found)
-            .arg(reads)
-            .toStdString());
+            .arg(oddLine_)
+            .arg(oddFields_)
+            .arg(FieldCount(layout_));
+    // The end of the file is only where the fields ran out; any other failure still tells what
+    // the misplaced field held.
+    if (error.number() != common::kInputPastEnd) {
+        text += QLatin1Char('\r') + QString::fromStdString(error.description());
+    }
+    throw common::AppError(error.number(), text.toStdString());
 }
 
 void CoordFileReader::fail(int number, const QString& what) const {
@@ -317,8 +341,11 @@ bool CoordFileReader::startRecord() {
 }
 
 QString CoordFileReader::readField() {
-    if (!haveLine_ && !nextLine()) {
-        fail(common::kInputPastEnd, QStringLiteral("the file ends inside a record"));
+    if (!haveLine_) {
+        if (!nextLine()) {
+            fail(common::kInputPastEnd, QStringLiteral("the file ends inside a record"));
+        }
+        noteFields();
     }
     while (pos_ < line_.size() &&
            (line_[pos_] == QLatin1Char(' ') || line_[pos_] == QLatin1Char('\t'))) {
@@ -352,7 +379,12 @@ std::optional<document::Record> CoordFileReader::next() {
     const int count = FieldCount(layout_);
     while (startRecord()) {
         const qint64 first = lineNumber_;
-        recordStartLine_ = line_;
+        // A record that starts a line reads fields of this line onwards only; one that starts
+        // inside a line still reads where a line of another layout threw the fields off.
+        if (pos_ == 0) {
+            oddLine_ = 0;
+            noteFields();
+        }
         QStringList fields;
         try {
             for (int i = 0; i < count; ++i) {
@@ -362,7 +394,7 @@ std::optional<document::Record> CoordFileReader::next() {
             if (e.number() != common::kInputPastEnd) {
                 throw;
             }
-            failRecord(first, e);
+            failRecord(e);
         }
         try {
             const CoordText text = BuildCoordText(system_, fields);
@@ -385,10 +417,8 @@ std::optional<document::Record> CoordFileReader::next() {
             recordLine_ = first;
             return r;
         } catch (const common::AppError& e) {
-            failRecord(first,
-                       common::AppError(
-                           e.number(),
-                           AtLine(first, QString::fromStdString(e.description())).toStdString()));
+            failRecord(common::AppError(
+                e.number(), AtLine(first, QString::fromStdString(e.description())).toStdString()));
         }
     }
     return std::nullopt;

@@ -25,12 +25,6 @@ struct CoordText {
     QString datum;
 };
 
-// The fields of one record as read, in file order.
-struct CoordFields {
-    qint64 line = 0; // where the record starts
-    QStringList fields;
-};
-
 // Reads the records of a coordinate import file: fields separated by commas or line ends, leading
 // blanks skipped, a text in double quotes taken without them; one comment line ("*" first) may
 // stand before each record, and blank lines between records are skipped. Every line is bounded,
@@ -38,7 +32,7 @@ struct CoordFields {
 // Windows-1252 (platform::TextDecoding::Detected). Errors are AppErrors whose description names
 // the line; a record that fails on a line that does not hold the fields of the system's layout
 // (a file separated by semicolons, a file of another system) is refused with a message that names
-// the line, the number of fields on it and the number the system reads.
+// the first such line, the number of fields on it and the number the system reads.
 class CoordFileReader {
 public:
     // Lines far longer than any record are refused rather than held.
@@ -65,9 +59,12 @@ private:
     bool startRecord();
     bool nextLine();
     QString readField();
-    std::optional<CoordFields> readFields();
     [[noreturn]] void fail(int number, const QString& what) const;
-    [[noreturn]] void failRecord(qint64 first, const common::AppError& error) const;
+    // Remembers the line just read when its field count is not the layout's and none is yet.
+    void noteFields();
+    // `error`, or, when a line of the record's fields holds another number of fields than the
+    // layout reads, the message that names that line and its count, then `error`'s text.
+    [[noreturn]] void failRecord(const common::AppError& error) const;
 
     platform::TextFileReader file_;
     geodesy::CoordSystem system_;
@@ -77,7 +74,9 @@ private:
     bool haveLine_ = false; // the rest of line_ from pos_ is still to be read
     qint64 lineNumber_ = 0;
     qint64 recordLine_ = 0;
-    QString recordStartLine_; // the whole line where the record being read starts
+    // The first line of another field count read since a record last started a line (0: none).
+    qint64 oddLine_ = 0;
+    int oddFields_ = 0;
     std::function<void(qint64, const QString&)> leftOut_;
 };
 

@@ -197,7 +197,7 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
 QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
                      const std::function<void(const document::Record&, qint64)>& sink,
                      const std::function<void(double)>& read,
-                     const std::function<void(const QString&)>& leftOut) {
+                     const std::function<void(qint64, const QString&)>& leftOut) {
     platform::TextFileReader file(path, kMaxLineBytes, platform::TextDecoding::Detected);
     qint64 lineNumber = 0;
     const auto nextLine = [&] {
@@ -263,7 +263,7 @@ QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
             if (!leftOut) {
                 throw atLine(common::AppError(common::kInvalidCall, e.what()));
             }
-            leftOut(AtLine(lineNumber, e.name + QStringLiteral(" ") + e.written));
+            leftOut(lineNumber, e.name + QStringLiteral(" ") + e.written);
         } catch (const common::AppError& e) {
             throw atLine(e);
         }

@@ -58,13 +58,13 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift, const
 // Detected), and hands each waypoint's row and its line to `sink`. Pcx5NotLatLonDm
 // when neither line is the position line; AppErrors whose description names the line for a file
 // that ends inside its header, a line that holds binary data or one too long, and any conversion
-// error. A waypoint whose position cannot be on the globe goes to `leftOut` ("Line 12: CAMP01
+// error. A waypoint whose position cannot be on the globe goes to `leftOut` (its line, and "CAMP01
 // N9530.000 E00415.300"), or, without it, is an error 5. `read`, when given, is told before each
 // waypoint how much of the file has been read (0 to 1). Returns the characters read as base letters
 // (platform::TextFileReader::notHeld).
 QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
                      const std::function<void(const document::Record&, qint64)>& sink,
                      const std::function<void(double)>& read = {},
-                     const std::function<void(const QString&)>& leftOut = {});
+                     const std::function<void(qint64, const QString&)>& leftOut = {});
 
 } // namespace exchange

@@ -28,9 +28,17 @@ void ImportReport::name(qint64 line, QString text) {
     }
 }
 
-void ImportReport::noPosition(qint64 line, const QString& original) {
+QString ImportReport::placeOf(qint64 line, const QString& waypoint) const {
+    const QString place = QString::number(line);
+    return places_ == Places::Waypoints && !waypoint.isEmpty()
+               ? place + QStringLiteral(" (") + waypoint + QLatin1Char(')')
+               : place;
+}
+
+void ImportReport::noPosition(qint64 line, const QString& original, const QString& waypoint) {
     ++noPosition_;
-    // %1 the line or the waypoint's place in the list, %2 the row's coordinates as written.
+    // %1 the line or the waypoint's place in the list (and its name), %2 the row's coordinates as
+    // written.
     const QString text =
         places_ == Places::Lines
             ? platform::InLangue({"Ligne %1 : sans position (%2)", "Line %1: no position (%2)",
@@ -40,17 +48,22 @@ void ImportReport::noPosition(qint64 line, const QString& original) {
                   {"Waypoint %1 : sans position (%2)", "Waypoint %1: no position (%2)",
                    "Wegpunkt %1: keine Position (%2)", "Waypoint %1: nessuna posizione (%2)",
                    "Waypoint %1: geen positie (%2)"});
-    name(line, text.arg(line).arg(original));
+    name(line, text.arg(placeOf(line, waypoint), original));
 }
 
-void ImportReport::leftOut(qint64 line, const QString& what) {
+void ImportReport::leftOut(qint64 line, const QString& what, const QString& waypoint) {
     ++leftOut_;
-    // %1 the line, %2 what the row holds.
-    name(line, platform::InLangue({"Ligne %1 : laissée de côté (%2)", "Line %1: left out (%2)",
-                                   "Zeile %1: ausgelassen (%2)", "Riga %1: tralasciata (%2)",
-                                   "Regel %1: weggelaten (%2)"})
-                   .arg(line)
-                   .arg(what));
+    // %1 the line or the waypoint's place in the list (and its name), %2 what the row holds or
+    // why it was left out.
+    const QString text =
+        places_ == Places::Lines
+            ? platform::InLangue({"Ligne %1 : laissée de côté (%2)", "Line %1: left out (%2)",
+                                  "Zeile %1: ausgelassen (%2)", "Riga %1: tralasciata (%2)",
+                                  "Regel %1: weggelaten (%2)"})
+            : platform::InLangue({"Waypoint %1 : laissé de côté (%2)", "Waypoint %1: left out (%2)",
+                                  "Wegpunkt %1: ausgelassen (%2)", "Waypoint %1: tralasciato (%2)",
+                                  "Waypoint %1: weggelaten (%2)"});
+    name(line, text.arg(placeOf(line, waypoint), what));
 }
 
 QString ImportReport::message() const {
@@ -86,6 +99,9 @@ QString ImportReport::message() const {
             text += NotNamed(more);
         }
         paragraphs.append(text);
+    }
+    if (leftOut_ > 0 && !leftOutWhy_.isEmpty()) {
+        paragraphs.append(leftOutWhy_);
     }
     if (!notHeld_.isEmpty()) {
         paragraphs.append(platform::ReadAsFileLettersMessage(notHeld_));

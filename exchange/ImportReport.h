@@ -22,12 +22,15 @@ public:
     enum class Places { Lines, Waypoints };
     explicit ImportReport(Places places = Places::Lines) : places_(places) {}
 
-    // A row written without a position: its line (or place) and its ORIGINAL.
-    void noPosition(qint64 line, const QString& original);
+    // A row written without a position: its line (or place) and its ORIGINAL; a waypoint's name,
+    // when it has one, is named with its place.
+    void noPosition(qint64 line, const QString& original, const QString& waypoint = {});
     // Rows written without a position beyond those given to noPosition: counted, not named.
     void noPositionUnnamed(qint64 rows) { noPosition_ += rows; }
-    // A row not written: its line and what it holds.
-    void leftOut(qint64 line, const QString& what);
+    // A row not written: its line (or place), what it holds or why, and a waypoint's name.
+    void leftOut(qint64 line, const QString& what, const QString& waypoint = {});
+    // Why the rows left out were, told after them.
+    void leftOutBecause(const QString& why) { leftOutWhy_ = why; }
     void readAsFileLetters(const QStringList& characters) { notHeld_ = characters; }
 
     qint64 noPositionCount() const { return noPosition_; }
@@ -43,11 +46,14 @@ private:
         QString text;
     };
     void name(qint64 line, QString text);
+    // The `%1` of a row's texts: its line, or a waypoint's place and its name.
+    QString placeOf(qint64 line, const QString& waypoint) const;
 
     Places places_;
     qint64 noPosition_ = 0;
     qint64 leftOut_ = 0;
     std::vector<Named> named_; // in line order, at most kLinesNamed
+    QString leftOutWhy_;
     QStringList notHeld_;
 };
 

@@ -17,7 +17,10 @@ void ResetImportState() {
 QString FirstLines(const QString& path) {
     // A preview needs no more of a line than the window can show.
     constexpr qsizetype kPreviewLineBytes = 64 * 1024;
-    platform::TextFileReader file(path, kPreviewLineBytes, platform::TextDecoding::Detected);
+    static_assert(3 * (kPreviewLineBytes + 2) <= platform::TextFileReader::kDetectedFromStartBytes,
+                  "the encoding is judged on every byte the preview shows");
+    platform::TextFileReader file(path, kPreviewLineBytes,
+                                  platform::TextDecoding::DetectedFromStart);
     if (file.atEnd()) {
         throw common::AppError(common::kInputPastEnd);
     }

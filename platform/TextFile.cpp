@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,13 +20,28 @@ constexpr qsizetype kChunk = 1 << 16;
 
 TextFileReader::TextFileReader(const QString& path, qsizetype maxLineBytes, TextDecoding decoding)
     : path_(path), maxLineBytes_(maxLineBytes) {
-    // Opened by the system's own spelling of the name, which Qt may not read.
-    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Opened by the system's own spelling of the name, which Qt may not read; without waiting, so
+    // that a pipe no program writes to is refused below rather than waited for.
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         throw common::AppError(common::kFileNotFound);
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) ||
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        throw common::AppError(common::kFileNotFound);
+    }
+    // A device or a pipe may never end (/dev/zero), nor a folder be read as lines.
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw common::AppError(common::kPathFileAccess,
+                               common::ErrorDescription(common::kPathFileAccess) +
+                                   QStringLiteral(": %1 is not a file but a folder, a device or a "
+                                                  "pipe")
+                                       .arg(path)
+                                       .toStdString());
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
         !file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw common::AppError(common::kFileNotFound);
@@ -35,12 +51,14 @@ TextFileReader::TextFileReader(const QString& path, qsizetype maxLineBytes, Text
         content_.emplace();
     }
     size_ = file_.size();
-    if (decoding == TextDecoding::Detected) {
-        detectEncoding();
+    if (decoding != TextDecoding::Windows1252) {
+        detectEncoding(decoding == TextDecoding::DetectedFromStart
+                           ? kDetectedFromStartBytes
+                           : std::numeric_limits<qint64>::max());
     }
 }
 
-void TextFileReader::detectEncoding() {
+void TextFileReader::detectEncoding(qint64 bytes) {
     if (file_.peek(kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
         utf8_ = true;
         file_.skip(kUtf8ByteOrderMark.size());
@@ -48,11 +66,16 @@ void TextFileReader::detectEncoding() {
         return;
     }
     Utf8Check check;
-    for (QByteArray chunk = file_.read(kChunk); !chunk.isEmpty() && !check.broken();
-         chunk = file_.read(kChunk)) {
+    qint64 judged = 0;
+    for (QByteArray chunk = file_.read(std::min<qint64>(kChunk, bytes));
+         !chunk.isEmpty() && !check.broken();
+         chunk = file_.read(std::min<qint64>(kChunk, bytes - judged))) {
         check.add(chunk);
+        judged += chunk.size();
     }
-    utf8_ = check.valid() && check.beyondAscii();
+    // A sequence cut by the end of what is judged, short of the file's end, may end beyond it.
+    const bool cutShort = judged >= bytes && !file_.atEnd() && !check.broken();
+    utf8_ = (check.valid() || cutShort) && check.beyondAscii();
     if (!file_.seek(0)) {
         throw common::AppError(common::kFileNotFound);
     }

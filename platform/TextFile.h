@@ -24,6 +24,9 @@ enum class TextDecoding {
     // that a distribution file cannot hold is read as its base letter (ż as z) or "?", and named
     // in notHeld(), so that what is imported is what the file will keep.
     Detected,
+    // As Detected, judged on the first kDetectedFromStartBytes of the file only: for a preview
+    // that reads no further, so that a large file is not read through to show its first lines.
+    DetectedFromStart,
 };
 
 // Reads a text file line by line; CR LF, LF and a lone CR all end a line.
@@ -34,8 +37,13 @@ public:
     // Far beyond any line of the program's text files (a distribution line is about 300 bytes).
     static constexpr qsizetype kMaxLineBytes = 1 << 20;
 
-    // Throws common::AppError (53, "File not found") when the file cannot be opened. A Detected
-    // file is read through once first to learn its encoding.
+    // What DetectedFromStart judges the encoding on.
+    static constexpr qint64 kDetectedFromStartBytes = 1 << 18;
+
+    // Throws common::AppError (53, "File not found") when the file cannot be opened, and 75
+    // ("Path/File access error", the description naming it) when it is no regular file: a
+    // folder, a device or a pipe, which could hold endless bytes. A Detected file is read through
+    // once first to learn its encoding.
     explicit TextFileReader(const QString& path, qsizetype maxLineBytes = kMaxLineBytes,
                             TextDecoding decoding = TextDecoding::Windows1252);
 
@@ -67,7 +75,8 @@ public:
 
 private:
     bool fill();
-    void detectEncoding();
+    // Judges the encoding on the first `bytes` of the file.
+    void detectEncoding(qint64 bytes);
     [[noreturn]] void lineTooLong() const;
 
     QString path_;

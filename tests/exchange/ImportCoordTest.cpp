@@ -1,5 +1,6 @@
 #include "../geodesy/ProjReference.h"
 #include "ImportFixture.h"
+#include "editor/EntryConversion.h"
 #include "exchange/ImportCommands.h"
 #include "exchange/ImportCoordReader.h"
 #include "exchange/ImportState.h"
@@ -43,7 +44,7 @@ TEST_F(ImportCoordTest, WorkedRecordsOfEachLayout) {
         {5, "1,tq12345678,1,1,,", "bng TQ 12345678", "OGB-M"},
         {6, "1,IO1234567890,1,1,,", "itm IO 1234567890", "IRL  "},
         {7, "1,150123.5,170456,1,1,,", "lmb 150123.5 170456", "BEL72"},
-        {8, "1,h5.12.34,1,1,,", "ifb h5.12.34", "BEL72"},
+        {8, "1,h5.12.34,1,1,,", "ifb h51234", "BEL72"},
         {10, "1,150123.5,170456,1,1,,", "lf2 150123.5 170456", "NTF  "},
         {14, "1,150123.5,170456,1,1,,", "nma 150123.5 170456", "MER  "},
         {7, "1,2400123.5,170456,1,1,,", "lmb 2400124 170456", "BEL72"},
@@ -103,8 +104,13 @@ TEST_F(ImportCoordTest, ReferencesTooShortGiveNoRecordAndAreNamed) {
     prompter.expect(AnswerWith(platform::Answer::Ok));
     EXPECT_EQ(Import({QStringLiteral("1,31uf,1,1,,"), QStringLiteral("1,31ufs,1,1,,")}, 3), 1);
     EXPECT_EQ(Import({QStringLiteral("1,tq12,1,1,,"), QStringLiteral("1,tq1,1,1,,")}, 5), 1);
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    EXPECT_EQ(Import({QStringLiteral("1,IL7,1,1,,"), QStringLiteral("1,L7,1,1,,")}, 6), 0);
     EXPECT_EQ(RowCount(), 2);
-    ASSERT_EQ(prompter.messages().size(), 2U);
+    ASSERT_EQ(prompter.messages().size(), 3U);
+    EXPECT_TRUE(prompter.messages()[2].text.contains(
+        QStringLiteral("0 got no position and 2 were left out")))
+        << prompter.messages()[2].text.toStdString();
     EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("Line 1: left out (31uf)")))
         << prompter.messages()[0].text.toStdString();
     EXPECT_TRUE(prompter.messages()[1].text.contains(QStringLiteral("Line 2: left out (tq1)")))
@@ -150,9 +156,12 @@ TEST_F(ImportCoordTest, IrishOneLetterSquaresAndDottedIfblCodesAreTheirSquares) 
     ScriptedPrompter prompter; // no message: every row has its position
     ASSERT_EQ(Import({QStringLiteral("1,IL7973142179,1,1,,"), QStringLiteral("1,L7973142179,1,1,,"),
                       QStringLiteral("1,L 79731 42179,1,1,,"),
-                      QStringLiteral("1,\"l 79731 42179\",1,1,,")},
+                      QStringLiteral("1,\"l 79731 42179\",1,1,,"),
+                      // The 10 km square (hectad) as botanists write it.
+                      QStringLiteral("1,IL74,1,1,,"), QStringLiteral("1,L74,1,1,,"),
+                      QStringLiteral("1,l74,1,1,,")},
                      6),
-              4);
+              7);
     ASSERT_EQ(Import({QStringLiteral("1,L62343,1,1,,"), QStringLiteral("1,L6.23.43,1,1,,"),
                       QStringLiteral("1,l6.23,1,1,,"), QStringLiteral("1,L623,1,1,,")},
                      8),
@@ -173,12 +182,20 @@ TEST_F(ImportCoordTest, IrishOneLetterSquaresAndDottedIfblCodesAreTheirSquares) 
     irish.inverse(79731, 242179, lat, lon);
     EXPECT_LT(testref::GroundMetres(*rows[0].LATITUDE - lat, *rows[0].LONGITUDE - lon, lat), 20);
 
-    EXPECT_EQ(*rows[5].ORIGINAL, QLatin1String("ifb L6.23.43"));
-    EXPECT_EQ(*rows[5].LATITUDE, *rows[4].LATITUDE);
-    EXPECT_EQ(*rows[5].LONGITUDE, *rows[4].LONGITUDE);
-    EXPECT_EQ(*rows[6].LATITUDE, *rows[7].LATITUDE);
-    EXPECT_EQ(*rows[6].LONGITUDE, *rows[7].LONGITUDE);
-    EXPECT_NE(*rows[4].LATITUDE, *rows[6].LATITUDE);
+    for (int i : {5, 6}) {
+        EXPECT_EQ(*rows[i].ORIGINAL, QLatin1String("itm IL 74"));
+        EXPECT_EQ(*rows[i].LATITUDE, *rows[4].LATITUDE);
+        EXPECT_EQ(*rows[i].LONGITUDE, *rows[4].LONGITUDE);
+    }
+
+    // Stored as the record editor writes it, and takes there as it is.
+    EXPECT_EQ(*rows[8].ORIGINAL, QLatin1String("ifb L62343"));
+    EXPECT_EQ(editor::IfblCodeProblem(rows[8].ORIGINAL->mid(4)), QString());
+    EXPECT_EQ(*rows[8].LATITUDE, *rows[7].LATITUDE);
+    EXPECT_EQ(*rows[8].LONGITUDE, *rows[7].LONGITUDE);
+    EXPECT_EQ(*rows[9].LATITUDE, *rows[10].LATITUDE);
+    EXPECT_EQ(*rows[9].LONGITUDE, *rows[10].LONGITUDE);
+    EXPECT_NE(*rows[7].LATITUDE, *rows[9].LATITUDE);
 }
 
 // Linux editors, spreadsheets and scripts write UTF-8, with or without a byte-order mark; Windows
@@ -245,6 +262,54 @@ TEST_F(ImportCoordTest, AFileInAnotherLayoutIsNamedSo) {
         EXPECT_FALSE(told.contains(QStringLiteral("ends inside a record"))) << told.toStdString();
     }
     EXPECT_EQ(RowCount(), 0);
+}
+
+// A short line throws the fields of the records after it off: the failure comes later, in a line
+// that is whole, and still names the short line.
+TEST_F(ImportCoordTest, ALineOfAnotherLayoutIsNamedWhereverTheRecordFails) {
+    // Lambert 72, and the same fields in degrees.
+    const QStringList lambert{QStringLiteral("1,562247.4,635802.3,4,5,2023/03/27,a"),
+                              QStringLiteral("2,562247.4,635802.3,4,5,2023/03/28"),
+                              QStringLiteral("3,562247.4,635802.3,4,5,2023/03/29,c")};
+    const QStringList degrees{QStringLiteral("1,50.5,4.25,4,5,2023/03/27,a"),
+                              QStringLiteral("2,50.5,4.25,4,5,2023/03/28"),
+                              QStringLiteral("3,50.5,4.25,4,5,2023/03/29,c")};
+    struct Case {
+        QStringList lines;
+        int system;
+        const char* told;
+        const char* also; // what the field read in the wrong place failed with
+    };
+    const Case cases[] = {
+        {lambert, 7, "Line 2 holds 6 field(s)", ""},
+        {{lambert[1], lambert[2], lambert[2]}, 7, "Line 1 holds 6 field(s)", "\rLine 2: Overflow"},
+        {{degrees[1], degrees[2], degrees[2]},
+         0,
+         "Line 1 holds 6 field(s)",
+         "\rLine 2: \"2023/03/29\" is not a number"},
+        {{lambert[1], lambert[1], lambert[1]}, 7, "Line 1 holds 6 field(s)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join(QLatin1Char('|')).toStdString());
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(platform::Answer::Ok));
+        EXPECT_FALSE(
+            exchange::ImportCoord(WriteLines(QStringLiteral("short.csv"), c.lines), c.system));
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        const QString told = prompter.messages()[0].text;
+        EXPECT_TRUE(told.contains(QLatin1String(c.told) +
+                                  QStringLiteral(", but the chosen coordinate system reads 7. "
+                                                 "Fields are separated by commas.") +
+                                  QLatin1String(c.also)))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("ends inside a record"))) << told.toStdString();
+    }
+    // A record spread over lines of other counts, with the next starting a line, reads as before.
+    ASSERT_EQ(Import({QStringLiteral("1,50.5"), QStringLiteral("4.25,3,0"), QStringLiteral(",x"),
+                      QStringLiteral("2,51,5,1,1,,b")},
+                     0),
+              2);
+    EXPECT_EQ(RowCount(), 2);
 }
 
 // Files written on Linux, on Windows and on old Macs read the same.

@@ -275,7 +275,9 @@ TEST_F(GpsWaypointImportTest, CheckedWaypointsWithAPositionBecomeRecords) {
     EXPECT_FLOAT_EQ(*r.LATITUDE, 50.5F);
     EXPECT_EQ(document::Document().FileModified, -1);
     ASSERT_EQ(prompter.messages().size(), 1U);
-    EXPECT_TRUE(prompter.messages()[0].text.endsWith(QLatin1String("\rCAMP01: no position")));
+    EXPECT_TRUE(prompter.messages()[0].text.endsWith(
+        QLatin1String("\rWaypoint 2 (CAMP01): left out (no position in the file)")))
+        << prompter.messages()[0].text.toStdString();
 }
 
 // The waypoints left out are named in the program's language.
@@ -285,10 +287,13 @@ TEST_F(GpsWaypointImportTest, TheWaypointsLeftOutAreNamedInTheProgramsLanguage) 
         const char* head; // UTF-8
         const char* named;
     } cases[] = {
-        {platform::kFrench, "Ces waypoints cochés n'ont pas été importés.",
-         "\rCAMP01 : pas de position\rWaypoint 2 : pas de position"},
-        {platform::kEnglish, "These checked waypoints were not imported.",
-         "\rCAMP01: no position\rWaypoint 2: no position"},
+        {platform::kFrench,
+         "Parmi les lignes du fichier, 0 n'ont pas reçu de position et 2 ont été laissées de côté",
+         "\rWaypoint 1 (CAMP01) : laissé de côté (pas de position dans le fichier)\rWaypoint 2 : "
+         "laissé de côté (pas de position dans le fichier)"},
+        {platform::kEnglish, "Of the file's rows, 0 got no position and 2 were left out",
+         "\rWaypoint 1 (CAMP01): left out (no position in the file)\rWaypoint 2: left out (no "
+         "position in the file)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.langue);

@@ -148,24 +148,28 @@ TEST_F(ImportKeepsRowsTest, TheProgressBarFollowsTheReading) {
     }
 }
 
-// A new row that gets no position (its datum is not loaded) is left without one, as a recompute
-// leaves it.
-// A new row without a position has none, and the user is told which, by its place in the list.
+// A new row without a position has none, and the user is told which, by its place in the list
+// and its name, in the one message that counts the waypoints left out for want of a position too.
 TEST_F(ImportKeepsRowsTest, ANewRowWithoutAPositionHasNoneAndIsTold) {
     const exchange::WaypointImportInput input = WaypointInput(QStringLiteral("NONE"));
     const QStringList cells{QStringLiteral("Waypoint"), QStringLiteral("A"), QStringLiteral("b"),
                             QString(), QStringLiteral("N50 E4")};
+    QStringList noText = cells;
+    noText[1] = QStringLiteral("B");
+    noText[4].clear();
     ScriptedPrompter prompter;
     prompter.expect(AnswerWith(platform::Answer::Ok));
-    ASSERT_EQ(exchange::ImportWaypointRecords(input, {cells}), 1);
+    ASSERT_EQ(exchange::ImportWaypointRecords(input, {noText, cells}), 1);
     const document::Record row = Table().at(0);
     EXPECT_FALSE(row.LATITUDE);
     EXPECT_FALSE(row.LONGITUDE);
     ASSERT_EQ(prompter.messages().size(), 1U);
     const QString told = prompter.messages()[0].text;
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Of the file's rows, 1 got no position")))
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Of the file's rows, 1 got no position and 1 were "
+                                               "left out")))
         << told.toStdString();
-    EXPECT_TRUE(told.endsWith(QStringLiteral("\rWaypoint 1: no position (deg 50 4)")))
+    EXPECT_TRUE(told.endsWith(QStringLiteral("\rWaypoint 1 (B): left out (no position in the "
+                                             "file)\rWaypoint 2 (A): no position (deg 50 4)")))
         << told.toStdString();
 }
 

@@ -225,6 +225,28 @@ TEST_F(ImportPcx5Test, ARefusedFileChangesNothingAndNamesTheLine) {
     }
 }
 
+// A waypoint whose position cannot be on the globe is left out, counted as such and named by its
+// line, in the one message that says why.
+TEST_F(ImportPcx5Test, AWaypointOffTheGlobeIsCountedAndNamedByItsLine) {
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    ASSERT_EQ(
+        Import(Header() + QStringList{Waypoint(QStringLiteral("A"), QStringLiteral("N5030.600"),
+                                               QStringLiteral("E00415.300")),
+                                      Waypoint(QStringLiteral("POLE"), QStringLiteral("N9530.000"),
+                                               QStringLiteral("E00415.300"))}),
+        1);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString told = prompter.messages()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Of the file's rows, 0 got no position and 1 were "
+                                               "left out")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\rLine 13: left out (POLE N9530.000 E00415.300)\r\r"
+                                             "The waypoints left out were not imported: their "
+                                             "position cannot be on the globe")))
+        << told.toStdString();
+}
+
 TEST_F(ImportPcx5Test, TheMenuImportAsksForTheFileAndRefusesOtherPositions) {
     {
         ScriptedPrompter prompter;

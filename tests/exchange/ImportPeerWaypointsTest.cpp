@@ -301,9 +301,9 @@ TEST_F(ImportPeerWaypointsTest, Pcx5WaypointsLandWhereTheyWereTakenOrAreNamed) {
     EXPECT_EQ(rows[0].COMMENT->simplified(), QLatin1String("Eight Eight north 10"));
     ASSERT_EQ(prompter.messages().size(), 1U);
     const QString text = prompter.messages()[0].text;
-    for (const char* named :
-         {"Line 14: Beyond N9130.00000 E00400.00000", "Line 15: Far E N4500.00000 E18100.00000",
-          "Line 16: Minute N4575.00000 E00400.00000"}) {
+    for (const char* named : {"Line 14: left out (Beyond N9130.00000 E00400.00000)",
+                              "Line 15: left out (Far E N4500.00000 E18100.00000)",
+                              "Line 16: left out (Minute N4575.00000 E00400.00000)"}) {
         EXPECT_TRUE(text.contains(QLatin1String(named))) << named << "\n" << text.toStdString();
     }
 }

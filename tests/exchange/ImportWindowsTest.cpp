@@ -6,6 +6,7 @@
 #include "exchange/GarminOptionsSample.h"
 #include "exchange/GpsWaypointModel.h"
 #include "exchange/ImportChooserWindow.h"
+#include "exchange/ImportCommands.h"
 #include "platform/IniCodec.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -93,6 +95,50 @@ TEST_F(ImportWindowsTest, TheChooserPreviewsThreeLines) {
     EXPECT_EQ(chooser.lblImportation(5)->text(), QLatin1String("only\n\n"));
     chooser.cmdImportation_Click(1);
     EXPECT_EQ(exchange::Imports().ImportCoordFile, path(QStringLiteral("one.txt")));
+}
+
+// A device or a pipe chosen in the chooser is refused and named at once: the preview would read
+// /dev/zero without end, and wait on a pipe no program writes to.
+TEST_F(ImportWindowsTest, TheChooserRefusesADeviceOrAPipeAndNamesIt) {
+    const testing_support::HangGuard guard("the chooser's preview of a device or a pipe");
+    const QString pipe = path(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QLabel mailbox;
+    exchange::frmImportation chooser(&mailbox);
+    for (const QString& chosen : {QStringLiteral("/dev/zero"), pipe}) {
+        ScriptedPrompter prompter;
+        prompter.expect(ChooseFile(chosen));
+        prompter.expect(AnswerWith(platform::Answer::Ok));
+        chooser.cmdImportation_Click(0);
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_TRUE(prompter.messages()[0].text.contains(
+            chosen + QStringLiteral(" is not a file but a folder, a device or a pipe")))
+            << prompter.messages()[0].text.toStdString();
+        // Nor does the import itself take it.
+        prompter.expect(AnswerWith(platform::Answer::Ok));
+        EXPECT_FALSE(exchange::ImportCoord(chosen, 0));
+        ASSERT_EQ(prompter.messages().size(), 2U);
+        EXPECT_TRUE(prompter.messages()[1].text.contains(chosen))
+            << prompter.messages()[1].text.toStdString();
+    }
+    EXPECT_EQ(RowCount(), 0);
+}
+
+// The preview shows the first lines of a large file as their bytes read, without reading the file
+// through first: UTF-8 letters at its start show as written, whatever lies far beyond them.
+TEST_F(ImportWindowsTest, TheChooserPreviewsALargeFileByItsStart) {
+    QByteArray bytes = QStringLiteral("1,50.5,4.25,1,1,,Forêt\n").toUtf8();
+    for (int i = 0; i < 40000; ++i) {
+        bytes += "1,50.5,4.25,1,1,,x\n";
+    }
+    bytes += "1,50.5,4.25,1,1,,\xE9t\xE9\n"; // Windows-1252
+    QLabel mailbox;
+    exchange::frmImportation chooser(&mailbox);
+    ScriptedPrompter prompter;
+    prompter.expect(ChooseFile(WriteFile(QStringLiteral("large.txt"), bytes)));
+    chooser.cmdImportation_Click(0);
+    EXPECT_EQ(chooser.lblImportation(5)->text(),
+              QStringLiteral("1,50.5,4.25,1,1,,Forêt\n1,50.5,4.25,1,1,,x\n1,50.5,4.25,1,1,,x"));
 }
 
 TEST_F(ImportWindowsTest, TheOptionsDialogOpensFromTheSettings) {
@@ -317,9 +363,10 @@ TEST_F(ImportWindowsTest, CheckedWaypointsWithoutAPositionAreNamedOnceImported) 
     EXPECT_EQ(RowCount(), 8);
     ASSERT_EQ(prompter.messages().size(), 1U);
     const QString text = prompter.messages()[0].text;
-    EXPECT_TRUE(text.contains(QLatin1String("W010: no position"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(" (W010): left out (no position in the file)")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("W008"))) << text.toStdString();
-    EXPECT_EQ(text.count(QLatin1String("no position")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1String("left out (")), 1) << text.toStdString();
 }
 
 // The header of a column of the waypoint list, clicked.

@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include "../support/HangGuard.h"
 #include "common/AppError.h"
 
 #include <QDir>
@@ -145,6 +146,30 @@ TEST(TextFile, MissingFileIsError53) {
     }
 }
 
+// A device or a pipe may never end, and a pipe no program writes to would hold the open itself:
+// each is refused at once, named, whatever the file is read as.
+TEST(TextFile, AFolderADeviceOrAPipeIsRefusedAndNamed) {
+    const testing_support::HangGuard guard("opening a device or a pipe as a text file");
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {dir.path(), QStringLiteral("/dev/zero"), pipe}) {
+        for (const auto decoding :
+             {platform::TextDecoding::Windows1252, platform::TextDecoding::Detected,
+              platform::TextDecoding::DetectedFromStart}) {
+            SCOPED_TRACE(path.toStdString());
+            try {
+                TextFileReader reader(path, TextFileReader::kMaxLineBytes, decoding);
+                ADD_FAILURE() << "read";
+            } catch (const common::AppError& e) {
+                EXPECT_EQ(e.number(), common::kPathFileAccess);
+                EXPECT_EQ(e.description(), "Path/File access error: " + path.toStdString() +
+                                               " is not a file but a folder, a device or a pipe");
+            }
+        }
+    }
+}
+
 TEST(TextFile, WriterReportsAFileItCannotCreate) {
     try {
         TextFileWriter writer("/nonexistent/folder/out.deg");
@@ -231,6 +256,26 @@ TEST(TextFile, ImportsTellUtf8FromWindows1252) {
     // The program's own files are read byte for byte.
     WriteBytes(path, foret);
     EXPECT_EQ(TextFileReader(path).readLine(), QString::fromUtf8("ForÃªt d'Anlier"));
+}
+
+// A preview judges the encoding on the bytes it can show: a large file is not read through first.
+TEST(TextFile, APreviewJudgesTheEncodingOnTheFileStart) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.txt");
+    const QByteArray head = "For\xC3\xAAt d'Anlier\n";
+    // A sequence cut by the end of what is judged, then a Windows-1252 byte far beyond it.
+    const QByteArray bytes =
+        head + QByteArray(TextFileReader::kDetectedFromStartBytes - head.size() - 1, 'y') +
+        "\xC3\xAA\n" + QByteArray(TextFileReader::kMaxLineBytes / 8, 'x') + "\n\xE9t\xE9\n";
+    WriteBytes(path, bytes);
+    TextFileReader preview(path, TextFileReader::kMaxLineBytes,
+                           platform::TextDecoding::DetectedFromStart);
+    EXPECT_TRUE(preview.utf8());
+    EXPECT_EQ(preview.readLine(), QString::fromUtf8("Forêt d'Anlier"));
+    // The import still judges the whole file.
+    EXPECT_FALSE(
+        TextFileReader(path, TextFileReader::kMaxLineBytes, platform::TextDecoding::Detected)
+            .utf8());
 }
 
 // A character a distribution file cannot hold is read as its base letter and named, once; a
