@@ -293,10 +293,14 @@ bool FolderTakesPlainName(const QString& folder) {
     return true;
 }
 
+// Whether `a` and `b` are the status of one file, whatever its content.
+bool SameInode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Whether `a` and `b` are the status of one file, unchanged: same file, size and time.
 bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-           SameSizeAndTime(StampFromStatus(a), StampFromStatus(b));
+    return SameInode(a, b) && SameSizeAndTime(StampFromStatus(a), StampFromStatus(b));
 }
 
 std::optional<struct stat> StatusOf(const QString& path) {
@@ -330,10 +334,6 @@ std::optional<FileStamp> FoundStamp(const QString& path) {
         stamp.content = HashOfFile(path);
     }
     return stamp;
-}
-
-bool SameInode(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Removes the name `path` when the scope ends, whatever ends it.
