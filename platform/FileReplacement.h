@@ -93,8 +93,10 @@ public:
     void write(QByteArrayView bytes);
     // Puts the new file in place; throws FileWriteError on failure, the target then unchanged.
     // Throws FileChangedOnDisk, having changed nothing but perhaps the backup (which then holds
-    // the version that was checked), when a stamp is expected and the target has another, or
-    // when the target changed while its backup was made; commit() may then be called again.
+    // the version that was checked, or is gone when it became a second name of the other
+    // version), when a stamp is expected and the target has another, or when the target changed
+    // while its backup was made or as the new file took its name; commit() may then be called
+    // again, expecting the stamp the exception found once the user lets the file be replaced.
     void commit();
 
     // The target must still have `stamp` (when it exists at all) at the commit; none: no check.
