@@ -596,7 +596,7 @@ bool PlaceUnlessKept(platform::TextFileWriter& file) {
             if (!OverwriteChangedFile(changed.path())) {
                 return false;
             }
-            file.expectOnDisk(std::nullopt);
+            file.expectOnDisk(changed.found());
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -309,10 +310,14 @@ bool FolderTakesPlainName(const QString& folder) {
     return true;
 }
 
+// Whether `a` and `b` are the status of one file, whatever its content.
+bool SameInode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Whether `a` and `b` are the status of one file, unchanged: same file, size and time.
 bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-           SameSizeAndTime(StampFromStatus(a), StampFromStatus(b));
+    return SameInode(a, b) && SameSizeAndTime(StampFromStatus(a), StampFromStatus(b));
 }
 
 std::optional<struct stat> StatusOf(const QString& path) {
@@ -334,6 +339,32 @@ std::optional<quint64> HashOfFile(const QString& path) {
     return hash.value();
 }
 
+// The stamp of the file `path` names as it is found, with the hash of its content when its time
+// cannot tell a rewrite of the same size; none when it is not there.
+std::optional<FileStamp> FoundStamp(const QString& path) {
+    const std::optional<struct stat> status = StatusOf(path);
+    if (!status) {
+        return std::nullopt;
+    }
+    FileStamp stamp = StampFromStatus(*status);
+    if (TimeCannotTell(stamp)) {
+        stamp.content = HashOfFile(path);
+    }
+    return stamp;
+}
+
+// Removes the name `path` when the scope ends, whatever ends it.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(QByteArray path) : path_(std::move(path)) {}
+    ~RemovedAtEnd() { ::unlink(path_.constData()); }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    QByteArray path_;
+};
+
 } // namespace
 
 FileWriteError::FileWriteError(const QString& reason, const QString& path, int code)
@@ -350,8 +381,8 @@ FolderRefusedError::FolderRefusedError(const QString& reason, const QString& fol
 NameRefusedError::NameRefusedError(const QString& reason, const QString& path, int code)
     : FileWriteError(reason, path, code) {}
 
-FileChangedOnDisk::FileChangedOnDisk(const QString& path)
-    : std::runtime_error(("Changed on disk: " + path).toStdString()), path_(path) {}
+FileChangedOnDisk::FileChangedOnDisk(const QString& path, const std::optional<FileStamp>& found)
+    : std::runtime_error(("Changed on disk: " + path).toStdString()), path_(path), found_(found) {}
 
 class FileReplacement::Impl {
 public:
@@ -437,19 +468,11 @@ public:
             // another program's version that came meanwhile is not written over unasked.
             const std::optional<struct stat> now = StatusOf(target_);
             if (now && !SameFile(*now, *seen)) {
-                throw FileChangedOnDisk(target_);
+                dropBackupOfLiveFile();
+                changedOnDisk();
             }
         }
-        if (::rename(NativePath(temporary_).constData(), NativePath(target_).constData()) != 0) {
-            const int error = errno;
-            // The folder took the temporary file: the name is what the drive refuses (EPERM
-            // otherwise comes from a sticky folder, for a file of another user already there).
-            if (error == EINVAL || (error == EPERM && !PathExists(target_))) {
-                throw NameRefusedError(Reason(error), target_, error);
-            }
-            Fail(error, target_);
-        }
-        temporary_.clear();
+        placeNewFile(seen);
         SyncFolder(FolderOf(target_));
         committed_ = true;
         written_ = stampOfPlacedFile();
@@ -463,11 +486,87 @@ private:
     std::optional<struct stat> checkOnDisk() const {
         const std::optional<struct stat> found = StatusOf(target_);
         if (expected_ && found &&
-            (!SameSizeAndTime(StampFromStatus(*found), *expected_) ||
-             (expected_->content && HashOfFile(target_) != expected_->content))) {
-            throw FileChangedOnDisk(target_);
+            (!SameSizeAndTime(StampFromStatus(*found), *expected_) || !expectedContent(target_))) {
+            changedOnDisk();
         }
         return found;
+    }
+
+    // Whether the file `path` names has the content expected, where the expected stamp carries
+    // one (its time cannot tell a rewrite of the same size).
+    bool expectedContent(const QString& path) const {
+        return !expected_ || !expected_->content || HashOfFile(path) == expected_->content;
+    }
+
+    // The file under the target's name is not the one expected: the question is asked with the
+    // stamp of the file found, for the check after a Yes.
+    [[noreturn]] void changedOnDisk() const {
+        throw FileChangedOnDisk(target_, FoundStamp(target_));
+    }
+
+    // Removes a backup that has become another name of the file under the target's name (a
+    // writer in place after the backup was taken): such a backup would change with the document.
+    void dropBackupOfLiveFile() const {
+        struct stat backup {};
+        const std::optional<struct stat> live = StatusOf(target_);
+        const QByteArray native = NativePath(backup_);
+        if (live && ::lstat(native.constData(), &backup) == 0 && SameInode(backup, *live)) {
+            ::unlink(native.constData());
+        }
+    }
+
+    // Swaps the names of the new file and the target at once; false where the drive cannot
+    // (FAT, exFAT and some network drives refuse: EINVAL), or the target is gone.
+    bool exchangeWithTarget() const {
+        return ::renameat2(AT_FDCWD, NativePath(temporary_).constData(), AT_FDCWD,
+                           NativePath(target_).constData(), RENAME_EXCHANGE) == 0;
+    }
+
+    // Gives the target's name back to the file swapped out of it.
+    void swapBack() {
+        if (!exchangeWithTarget()) {
+            const int error = errno;
+            temporary_.clear(); // the file swapped out stays beside the new one, not removed
+            Fail(error, target_);
+        }
+    }
+
+    // Puts the new file under the target's name. Where a file `seen` there is to be checked and
+    // the drive can swap two names at once, the file that held the name is swapped out and looked
+    // at: another program's version that came after the last look is swapped back and asked
+    // about, never written over. Elsewhere the new file is renamed over the target.
+    void placeNewFile(const std::optional<struct stat>& seen) {
+        if (seen && (expected_ || !backup_.isEmpty()) && exchangeWithTarget()) {
+            // The previous version has the temporary name now; its backup, if one is kept, is
+            // already made.
+            bool previousSeen = false;
+            try {
+                struct stat previous {};
+                previousSeen = ::lstat(NativePath(temporary_).constData(), &previous) == 0 &&
+                               SameFile(previous, *seen) && expectedContent(temporary_);
+            } catch (const FileWriteError&) {
+                swapBack();
+                throw;
+            }
+            if (!previousSeen) {
+                swapBack();
+                dropBackupOfLiveFile();
+                changedOnDisk();
+            }
+            ::unlink(NativePath(temporary_).constData());
+            temporary_.clear();
+            return;
+        }
+        if (::rename(NativePath(temporary_).constData(), NativePath(target_).constData()) != 0) {
+            const int error = errno;
+            // The folder took the temporary file: the name is what the drive refuses (EPERM
+            // otherwise comes from a sticky folder, for a file of another user already there).
+            if (error == EINVAL || (error == EPERM && !PathExists(target_))) {
+                throw NameRefusedError(Reason(error), target_, error);
+            }
+            Fail(error, target_);
+        }
+        temporary_.clear();
     }
 
     // The stamp of the new file as it stands under the target's name: some drives (FAT) give a
@@ -543,19 +642,25 @@ private:
     void keepBackup(const struct stat& seen) {
         const QByteArray target = NativePath(target_);
         const QByteArray backup = NativePath(backup_);
-        const QByteArray link = NativePath(TemporaryName(backup_));
+        const QString linkPath = TemporaryName(backup_);
+        const QByteArray link = NativePath(linkPath);
         if (::link(target.constData(), link.constData()) == 0) {
-            struct stat linked {};
-            if (::lstat(link.constData(), &linked) != 0 || !SameFile(linked, seen)) {
-                ::unlink(link.constData());
-                throw FileChangedOnDisk(target_);
-            }
-            const int renamed = ::rename(link.constData(), backup.constData());
-            const int error = errno;
             // Also when the backup already was a name of the same file, which rename leaves.
-            ::unlink(link.constData());
-            if (renamed != 0) {
-                Fail(error, backup_);
+            const RemovedAtEnd linkName(link);
+            // The file through its second name, its content read through it where the time
+            // cannot tell, and the target once more, the moment before the older backup goes:
+            // a writer in place after the check shows in one of them.
+            struct stat linked {};
+            if (::lstat(link.constData(), &linked) != 0 || !SameFile(linked, seen) ||
+                !expectedContent(linkPath)) {
+                changedOnDisk();
+            }
+            const std::optional<struct stat> now = StatusOf(target_);
+            if (now && !SameFile(*now, seen)) {
+                changedOnDisk();
+            }
+            if (::rename(link.constData(), backup.constData()) != 0) {
+                Fail(errno, backup_);
             }
             return;
         }
@@ -582,7 +687,7 @@ private:
         }
         struct stat before {};
         if (::fstat(old.get(), &before) != 0 || !SameFile(before, seen)) {
-            throw FileChangedOnDisk(target_);
+            changedOnDisk();
         }
         ContentHash hash;
         ReadAll(old.get(), target_, [&](QByteArrayView bytes) {
@@ -594,7 +699,7 @@ private:
         struct stat after {};
         if (::fstat(old.get(), &after) != 0 || !SameFile(after, seen) ||
             (expected_ && expected_->content && hash.value() != *expected_->content)) {
-            throw FileChangedOnDisk(target_);
+            changedOnDisk();
         }
         copy.commit();
     }

@@ -48,11 +48,16 @@ public:
 // The file to be replaced is not the one it was expected to be: someone changed it.
 class FileChangedOnDisk : public std::runtime_error {
 public:
-    explicit FileChangedOnDisk(const QString& path);
+    explicit FileChangedOnDisk(const QString& path, const std::optional<FileStamp>& found = {});
     const QString& path() const { return path_; }
+    // The stamp of the file found under the name, with its content's hash when its time cannot
+    // tell: the one to expect once the user lets it be replaced, so that a change after the
+    // question is still found (none when the file is gone).
+    const std::optional<FileStamp>& found() const { return found_; }
 
 private:
     QString path_;
+    std::optional<FileStamp> found_;
 };
 
 // Replaces a file so that its own name always holds either the previous version or the new one,
@@ -66,8 +71,11 @@ private:
 // and renames the new file over the target. A folder that refuses new files is refused
 // (FolderRefusedError), and so is a name the drive cannot hold (NameRefusedError): the file is
 // never written over in place. The target is checked against the stamp expected once the new
-// file is whole, and looked at again once the backup is made, the moment before the new file takes
-// the name (FileChangedOnDisk); a backup copied from a file that changed meanwhile is dropped. The
+// file is whole, and looked at again once the backup is made; where the drive can swap two names
+// at once, the file the new one swapped out of the name is looked at too, and given the name
+// back when it is not the one expected (FileChangedOnDisk). A backup copied from a file that
+// changed meanwhile is dropped, and a backup that became a second name of another program's
+// version is removed. The
 // stamp of the new file is taken as it stands under the target's name. A replacement that is not
 // committed leaves the target untouched and removes its temporary file. Temporary files that an
 // interrupted run of ours left beside the target (their writer gone, or untouched for an hour)
@@ -85,8 +93,10 @@ public:
     void write(QByteArrayView bytes);
     // Puts the new file in place; throws FileWriteError on failure, the target then unchanged.
     // Throws FileChangedOnDisk, having changed nothing but perhaps the backup (which then holds
-    // the version that was checked), when a stamp is expected and the target has another, or
-    // when the target changed while its backup was made; commit() may then be called again.
+    // the version that was checked, or is gone when it became a second name of the other
+    // version), when a stamp is expected and the target has another, or when the target changed
+    // while its backup was made or as the new file took its name; commit() may then be called
+    // again, expecting the stamp the exception found once the user lets the file be replaced.
     void commit();
 
     // The target must still have `stamp` (when it exists at all) at the commit; none: no check.

@@ -819,6 +819,34 @@ TEST_F(DistributionWriterTest, ASameSizeRewriteWithinTheTimeStepOfOpeningIsAsked
     }
 }
 
+// The user lets a file changed on disk be replaced; on a drive whose time cannot tell (whole
+// seconds, here an hour ahead), another program rewrites it once more in place, with the same size
+// and time, as the save makes the backup: its content tells, and the save asks again.
+TEST_F(DistributionWriterTest, AfterYesAnotherRewriteOfTheSameSizeAndTimeIsAskedAbout) {
+    const QString file = WriteFile("bees.deg", ReadBytes(Fixture("current.deg")));
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(document::OpenDistribution(file, hooks_));
+    }
+    const std::timespec ahead[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 3600, 0}};
+    const auto peerWrites = [&](const QByteArray& bytes) {
+        WriteFile("bees.deg", bytes);
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), ahead, 0), 0);
+    };
+    const QByteArray second = "another program's version 2";
+    peerWrites("another program's version 1");
+    Document().FileModified = -1;
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(Answer::Yes));
+    prompter.expect(AnswerWith(Answer::No));
+    // The backup's second name is made after the Yes, the first check having found the change.
+    const testing_support::BeforeCall again(testing_support::SystemCall::kLink, 1,
+                                            [&] { peerWrites(second); });
+    EXPECT_EQ(document::SaveOwnFile(file, Texts(), true), document::SaveEnd::kDeclined);
+    EXPECT_EQ(prompter.messages().size(), 2U);
+    EXPECT_EQ(ReadBytes(file), second);
+}
+
 // A name the drive cannot hold is told as such, with the offer of another name, by Save As and
 // by the save of the document's own file; a read-only drive is told as such, with the offer of
 // another name for the document's own file. Nothing is written.

@@ -3,6 +3,7 @@
 #include "../support/FaultInjection.h"
 #include "../support/SmallTmpfs.h"
 #include "../support/SystemCallFaults.h"
+#include "platform/ContentHash.h"
 #include "platform/Descriptor.h"
 #include "platform/LocalDrive.h"
 
@@ -277,6 +278,10 @@ TEST_F(FileReplacementTest, WithoutHardLinksAKillAtEveryStepLeavesAWholeDocument
         }
         WriteBytes(backup, older);
         WriteBytes(target, previous);
+        // Written before the save, not within the same tick of the clock: the previous version
+        // that a kill leaves under the temporary name, swapped out, is older than the document.
+        const utimbuf before{std::time(nullptr) - 60, std::time(nullptr) - 60};
+        ::utime(QFile::encodeName(target).constData(), &before);
     };
     int wholeLeftOver = 0;
     const auto check = [&](int step) {
@@ -380,14 +385,36 @@ void SetTime(const QString& path, const FileStamp& stamp) {
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
-// Whether commit() stopped on a file changed on disk.
-bool CommitFindsAChange(FileReplacement& file) {
+// The change on disk that commit() stopped on, none when it put the file in place.
+std::optional<FileChangedOnDisk> ChangeFound(FileReplacement& file) {
     try {
         file.commit();
-    } catch (const FileChangedOnDisk&) {
-        return true;
+    } catch (const FileChangedOnDisk& changed) {
+        return changed;
     }
-    return false;
+    return std::nullopt;
+}
+
+// Whether commit() stopped on a file changed on disk.
+bool CommitFindsAChange(FileReplacement& file) {
+    return ChangeFound(file).has_value();
+}
+
+// Gives `path` a time of whole seconds an hour ahead, which no time step can tell from a rewrite:
+// its stamp, with the hash of its content, is what a save checks it by.
+FileStamp TimeThatCannotTell(const QString& path) {
+    FileStamp stamp{ReadBytes(path).size(), std::time(nullptr) + 3600, 0, std::nullopt};
+    SetTime(path, stamp);
+    platform::ContentHash hash;
+    hash.add(ReadBytes(path));
+    stamp.content = hash.value();
+    return stamp;
+}
+
+// Another program's version written in place, of the same size and time: only its content tells.
+void RewriteKeepingTime(const QString& path, const QByteArray& bytes, const FileStamp& stamp) {
+    WriteBytes(path, bytes);
+    SetTime(path, stamp);
 }
 
 // Another program writes the file while its backup is made: over it in place as `cp` does, or a
@@ -414,6 +441,9 @@ TEST_F(FileReplacementTest, ASecondWriterWhileTheBackupIsMadeIsFoundAndTearsNoBa
         {"sed -i during the copy", false, SystemCall::kPread, 2, false, previous},
         {"cp between check and link", true, SystemCall::kLink, 1, true, older},
         {"sed -i between check and link", true, SystemCall::kLink, 1, false, older},
+        // Written in place as the second name becomes the backup: a backup that would change
+        // with the document is not kept.
+        {"cp as the link becomes the backup", true, SystemCall::kRename, 2, true, "<missing>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,6 +475,128 @@ TEST_F(FileReplacementTest, ASecondWriterWhileTheBackupIsMadeIsFoundAndTearsNoBa
         EXPECT_EQ(ReadBytes(backup), peer);
         EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{"doc.BAK", "doc.deg"}));
+    }
+}
+
+// Another program writes the file in the last moment before the new version takes its name: after
+// the second look, or right after the check where no backup is made (the automatic save). Where
+// the drive swaps two names at once, the file swapped out is looked at and, not being the one
+// checked, given its name back: the save asks, and after Yes replaces it. A backup that became a
+// second name of the other program's version (`cp` writes in place) is not kept.
+TEST_F(FileReplacementTest, ASecondWriterJustBeforeTheNewFileTakesTheNameIsFound) {
+    const QString target = path("doc.deg");
+    const QString backup = path("doc.BAK");
+    const QByteArray older = Content('a', 1000);
+    const QByteArray previous = Content('o', 3000);
+    const QByteArray peer = Content('p', 2000);
+    const QByteArray fresh = Content('n', 4000);
+    struct Case {
+        const char* what;
+        bool hardLinks;
+        bool keepBackup;
+        int nth; // the rename that puts the new file in place
+        bool inPlace;
+        QByteArray kept; // the backup once the change is found
+    };
+    const std::vector<Case> cases{
+        {"cp, hard links", true, true, 3, true, "<missing>"},
+        {"sed -i, hard links", true, true, 3, false, previous},
+        {"cp, a backup copy", false, true, 4, true, previous},
+        {"sed -i, a backup copy", false, true, 4, false, previous},
+        {"cp, no backup", true, false, 2, true, older},
+        {"sed -i, no backup", true, false, 2, false, older},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(backup, older);
+        WriteBytes(target, previous);
+        std::optional<testing_support::NoHardLinks> noLinks;
+        if (!c.hardLinks) {
+            noLinks.emplace();
+        }
+        FileReplacement file(target, c.keepBackup ? backup : QString());
+        file.expectOnDisk(platform::StampOf(target));
+        file.write(fresh);
+        std::optional<FileChangedOnDisk> changed;
+        {
+            const BeforeCall peerWrites(SystemCall::kRename, c.nth, [&] {
+                if (c.inPlace) {
+                    WriteBytes(target, peer);
+                } else {
+                    ReplaceByNewFile(target, peer);
+                }
+            });
+            changed = ChangeFound(file);
+        }
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(ReadBytes(target), peer);
+        EXPECT_EQ(ReadBytes(backup), c.kept);
+        file.expectOnDisk(changed->found()); // the user lets it be replaced
+        file.commit();
+        EXPECT_EQ(ReadBytes(target), fresh);
+        EXPECT_EQ(ReadBytes(backup), c.keepBackup ? peer : older);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"doc.BAK", "doc.deg"}));
+    }
+}
+
+// Where the time cannot tell, another program's rewrite in place of the same size while the
+// backup is made is found by its content: before the second name that becomes the backup is made
+// (read through that name), and during the copy made where there are none, also once the user
+// let a first change be replaced (the file is then expected as the question found it). The
+// previous backup stays.
+TEST_F(FileReplacementTest, ARewriteOfTheSameSizeWhileTheBackupIsMadeIsFoundByItsContent) {
+    const QString target = path("doc.deg");
+    const QString backup = path("doc.BAK");
+    const QByteArray older = Content('a', 1000);
+    const QByteArray previous = Content('o', 250000);
+    const QByteArray first = Content('f', 250000); // a change the user lets be replaced
+    const QByteArray peer = Content('p', 250000);
+    const QByteArray fresh = Content('n', 1000);
+    struct Case {
+        const char* what;
+        bool hardLinks;
+        bool afterYes;
+        SystemCall call;
+        int nth;
+    };
+    const std::vector<Case> cases{
+        {"before the second name", true, false, SystemCall::kLink, 1},
+        // The check reads the file in four pieces and its end; the copy's second piece.
+        {"during the copy, after Yes", false, true, SystemCall::kPread, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(backup, older);
+        WriteBytes(target, previous);
+        std::optional<testing_support::NoHardLinks> noLinks;
+        if (!c.hardLinks) {
+            noLinks.emplace();
+        }
+        FileReplacement file(target, backup);
+        file.expectOnDisk(TimeThatCannotTell(target));
+        file.write(fresh);
+        if (c.afterYes) {
+            WriteBytes(target, first);
+            TimeThatCannotTell(target);
+            const std::optional<FileChangedOnDisk> changed = ChangeFound(file);
+            ASSERT_TRUE(changed && changed->found() && changed->found()->content);
+            file.expectOnDisk(changed->found());
+        }
+        const FileStamp before = *platform::StampOf(target);
+        std::optional<FileChangedOnDisk> changed;
+        {
+            const BeforeCall peerWrites(c.call, c.nth,
+                                        [&] { RewriteKeepingTime(target, peer, before); });
+            changed = ChangeFound(file);
+        }
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(ReadBytes(target), peer);
+        EXPECT_EQ(ReadBytes(backup), older);
+        file.expectOnDisk(changed->found());
+        file.commit();
+        EXPECT_EQ(ReadBytes(target), fresh);
+        EXPECT_EQ(ReadBytes(backup), peer);
     }
 }
 

@@ -228,6 +228,28 @@ int rename(const char* from, const char* to) noexcept {
     return result;
 }
 
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+              unsigned int flags) noexcept {
+    testing_support::Step();
+    testing_support::Before(testing_support::SystemCall::kRename);
+    if ((flags & RENAME_EXCHANGE) != 0 && testing_support::State().renameSetsTime) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (testing_support::NameRefused(to)) {
+        errno = testing_support::State().nameError;
+        return -1;
+    }
+    static const auto real =
+        testing_support::Real<int (*)(int, const char*, int, const char*, unsigned int)>(
+            "renameat2");
+    const int result = real(fromFolder, from, toFolder, to, flags);
+    if (result == 0 && testing_support::State().renameSetsTime) {
+        testing_support::StampRename(to);
+    }
+    return result;
+}
+
 int unlink(const char* path) noexcept {
     testing_support::Step();
     static const auto real = testing_support::Real<int (*)(const char*)>("unlink");

@@ -1,8 +1,9 @@
 #pragma once
 
-// Faults of the system calls a save makes to put its files in place (open, link, rename, unlink,
-// fsync, write, pread). A test program that uses these functions gets stand-ins for those calls,
-// which go to the system's own unless a fault is set: no timing, no administrator rights.
+// Faults of the system calls a save makes to put its files in place (open, link, rename,
+// renameat2, unlink, fsync, write, pread). A test program that uses these functions gets stand-ins
+// for those calls, which go to the system's own unless a fault is set: no timing, no administrator
+// rights.
 
 #include <cerrno>
 #include <functional>
@@ -46,6 +47,7 @@ public:
 
 // While this lives, a rename gives the file the time of the rename, as the FAT driver does: a
 // whole even second after the current time, so that it always differs from the time the file had.
+// As on FAT, two names cannot be swapped at once (renameat2 with RENAME_EXCHANGE fails, EINVAL).
 class RenameSetsTime {
 public:
     RenameSetsTime();
@@ -64,7 +66,8 @@ public:
     SharedDrive& operator=(const SharedDrive&) = delete;
 };
 
-// The calls before which BeforeCall can run another program's work.
+// The calls before which BeforeCall can run another program's work. kRename counts renameat2
+// calls too.
 enum class SystemCall { kFsync, kLink, kRename, kPread };
 
 // While this lives, `act` runs once, just before the `nth` next call of `call` (counted from 1):
@@ -86,8 +89,8 @@ public:
 };
 
 // Runs `work` in a child process that kills itself (SIGKILL) just before its `step`th call of
-// link, rename, unlink, fsync or write, counted from 1. Returns true when the child was killed so,
-// false when `work` made fewer calls and ended.
+// link, rename, renameat2, unlink, fsync or write, counted from 1. Returns true when the child was
+// killed so, false when `work` made fewer calls and ended.
 bool KilledBeforeStep(int step, const std::function<void()>& work);
 
 // Kills `work` before each of its steps in turn: `prepare` sets the scene before each run and
