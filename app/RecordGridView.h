@@ -85,6 +85,8 @@ private:
     void extendRunTo(int position, int column = -1);
     // A press without Shift at `y`: the next run begins at its row.
     void beginRunAt(int y);
+    // Puts the current cell back in `column` (nothing when -1), in the row it is in.
+    void keepColumn(int column);
 
     RecordTableModel* model_ = nullptr;
     Selection* selection_ = nullptr;
