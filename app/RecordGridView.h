@@ -20,7 +20,9 @@ class RecordTableModel;
 // keyboard makes a row current; rows are selected by the row header (a click, a drag over it)
 // and by Shift or Ctrl with a click or the keys. A plain click on a cell ends the selection.
 // Shift with a click and Shift with a key both select the run from one anchor: the row where the
-// run began (the last row made current without Shift, the first row of a drag over the header).
+// run began (the last row made current without Shift, the first row of a drag over the header);
+// a move along the row keeps it. A press on the row header keeps the current cell's column, the
+// one the column commands take.
 class RecordGridView : public QTableView {
 public:
     explicit RecordGridView(QWidget* parent = nullptr);
