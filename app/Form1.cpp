@@ -894,6 +894,8 @@ void Form1::SelectOnlyRow(std::int64_t bookmark) {
     }
     TDBGrid1->setCurrentPosition(position,
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The next run with Shift begins at this row, also when it was current already.
+    TDBGrid1->setAnchorPosition(position);
     TDBGrid1->viewport()->update();
 }
 

@@ -50,23 +50,40 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
+        // The header takes no focus of its own: the keys that follow a press go to the grid.
+        view_.setFocus(Qt::MouseFocusReason);
         if (event->button() == Qt::LeftButton && event->modifiers() == Qt::ShiftModifier) {
             view_.extendRunTo(view_.positionAt(static_cast<int>(event->position().y())));
             event->accept();
             return;
         }
-        view_.beginRunAt(static_cast<int>(event->position().y()));
-        const QScopedValueRollback selecting(view_.headerSelecting_, true);
-        QHeaderView::mousePressEvent(event);
+        // A press with Shift and another key extends Qt's own selection: the run keeps its
+        // anchor.
+        const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+        if (!shift) {
+            view_.beginRunAt(static_cast<int>(event->position().y()));
+        }
+        const QScopedValueRollback keepAnchor(view_.extending_, shift);
+        selectRows([this, event] { QHeaderView::mousePressEvent(event); });
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        const QScopedValueRollback selecting(view_.headerSelecting_, true);
         // A drag moves the current row; the run keeps the row the drag began on.
         const QScopedValueRollback keepAnchor(view_.extending_, true);
-        QHeaderView::mouseMoveEvent(event);
+        selectRows([this, event] { QHeaderView::mouseMoveEvent(event); });
     }
 
 private:
+    // Runs Qt's own row selection, which puts the current cell in the first column shown; the
+    // current cell keeps the column the user last pointed at, which the column commands take.
+    void selectRows(const std::function<void()>& select) {
+        const int column = view_.currentColumn();
+        {
+            const QScopedValueRollback selecting(view_.headerSelecting_, true);
+            select();
+        }
+        view_.keepColumn(column);
+    }
+
     RecordGridView& view_;
 };
 
@@ -416,10 +433,17 @@ QModelIndex RecordGridView::moveCursor(CursorAction action, Qt::KeyboardModifier
 void RecordGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     // Before Qt scrolls to the row, which can move the window under `current`.
     if (current.isValid()) {
-        parkedCurrent_ = -1;
+        // A move to another row begins the next run there; a move along the row (Shift with
+        // Right, Left or Tab) keeps the run's anchor. A press sets it itself (beginRunAt).
         if (!extending_ && model_ != nullptr) {
-            anchor_ = model_->positionOfRow(current.row());
+            const int row = model_->positionOfRow(current.row());
+            const int was =
+                previous.isValid() ? model_->positionOfRow(previous.row()) : parkedCurrent_;
+            if (row != was) {
+                anchor_ = row;
+            }
         }
+        parkedCurrent_ = -1;
     }
     QTableView::currentChanged(current, previous);
     // The row header marks the current row wherever the selection is.
@@ -492,7 +516,12 @@ void RecordGridView::mousePressEvent(QMouseEvent* event) {
             return;
         }
     }
-    beginRunAt(static_cast<int>(event->position().y()));
+    // A press with Shift and another key or button leaves the run's anchor where it was.
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (!shift) {
+        beginRunAt(static_cast<int>(event->position().y()));
+    }
+    const QScopedValueRollback keepAnchor(extending_, shift);
     QTableView::mousePressEvent(event);
 }
 
@@ -501,6 +530,20 @@ void RecordGridView::beginRunAt(int y) {
     if (const int position = positionAt(y); position >= 0) {
         anchor_ = position;
     }
+}
+
+void RecordGridView::keepColumn(int column) {
+    const QModelIndex current = currentIndex();
+    if (column < 0 || !current.isValid() || current.column() == column) {
+        return;
+    }
+    {
+        // Quietly, so that the grid does not scroll to the column: the row is the one pointed
+        // at, and the columns stay as the user scrolled them.
+        const QSignalBlocker quiet(selection_);
+        selection_->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+    }
+    viewport()->update();
 }
 
 void RecordGridView::focusInEvent(QFocusEvent* event) {

@@ -20,7 +20,9 @@ class RecordTableModel;
 // keyboard makes a row current; rows are selected by the row header (a click, a drag over it)
 // and by Shift or Ctrl with a click or the keys. A plain click on a cell ends the selection.
 // Shift with a click and Shift with a key both select the run from one anchor: the row where the
-// run began (the last row made current without Shift, the first row of a drag over the header).
+// run began (the last row made current without Shift, the first row of a drag over the header);
+// a move along the row keeps it. A press on the row header keeps the current cell's column, the
+// one the column commands take.
 class RecordGridView : public QTableView {
 public:
     explicit RecordGridView(QWidget* parent = nullptr);
@@ -85,6 +87,8 @@ private:
     void extendRunTo(int position, int column = -1);
     // A press without Shift at `y`: the next run begins at its row.
     void beginRunAt(int y);
+    // Puts the current cell back in `column` (nothing when -1), in the row it is in.
+    void keepColumn(int column);
 
     RecordTableModel* model_ = nullptr;
     Selection* selection_ = nullptr;

@@ -13,12 +13,13 @@ namespace {
 using platform::Answer;
 using testing_support::AnswerWith;
 using testing_support::ScriptedPrompter;
+using testing_support::TypeText;
 
 constexpr int kPeriodColumn = 0;
 constexpr int kCommentColumn = 9;
 
 // The grid as a user works it, with the mouse on its cells and row header and with the keys,
-// followed by the commands that act on the rows or the column thus pointed a Ten records, the
+// followed by the commands that act on the rows or the column thus pointed at. Ten records, the
 // n-th with PERIOD n and the comment "note n".
 class GridGesturesTest : public app_test::MainWindowTest {
 protected:
@@ -73,8 +74,10 @@ protected:
         Send(widget, QEvent::MouseButtonPress, point, Qt::LeftButton, modifiers);
         Send(widget, QEvent::MouseButtonRelease, point, Qt::NoButton, modifiers);
     }
+    // As a user's click comes: Qt's own header selection reads the keys held from it.
     void ClickHeader(int n, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        Click(grid_->verticalHeader()->viewport(), HeaderPoint(n), modifiers);
+        QTest::mouseClick(grid_->verticalHeader()->viewport(), Qt::LeftButton, modifiers,
+                          HeaderPoint(n));
     }
     void ClickCell(int n, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         Click(grid_->viewport(), CellPoint(n, column), modifiers);
@@ -116,6 +119,28 @@ protected:
         ScriptedPrompter prompter;
         prompter.expect(AnswerWith(Answer::Yes));
         testing_support::ChooseMenuCommand(*form_, form_->MnuSupprimer);
+    }
+    // Edit > Find of `text`, which is found.
+    void Find(const char* text) {
+        ScriptedPrompter prompter;
+        prompter.expect(TypeText(text));
+        testing_support::ChooseMenuCommand(*form_, form_->mnuChercher[0]);
+    }
+    // Edit > Erase column, answered Yes.
+    void EraseColumn() {
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(Answer::Yes));
+        testing_support::ChooseMenuCommand(*form_, form_->MnuEraseCol);
+    }
+    // The records left once those of `removed` are deleted.
+    static std::vector<int> Without(const std::vector<int>& removed) {
+        std::vector<int> left;
+        for (int n = 1; n <= 10; ++n) {
+            if (std::find(removed.begin(), removed.end(), n) == removed.end()) {
+                left.push_back(n);
+            }
+        }
+        return left;
     }
 
     app::RecordGridView* grid_ = nullptr;
@@ -163,6 +188,46 @@ TEST_F(GridGesturesTest, ShiftWithAKeyExtendsTheRunTheMouseBegan) {
          },
          {6, 7, 8},
          {6, 7, 8, 9}},
+        // A move along the row, with Shift or Tab, keeps the run's first row.
+        {"a drag over the row headers, then Shift+Right",
+         [this] {
+             DragHeader(3, 5);
+             ShiftKey(Qt::Key_Right);
+         },
+         {3, 4, 5},
+         {3, 4, 5, 6}},
+        {"a cell click and a cell shift-click, then Shift+Left and Shift+Tab",
+         [this] {
+             ClickCell(2, kCommentColumn);
+             ClickCell(5, kCommentColumn, Qt::ShiftModifier);
+             ShiftKey(Qt::Key_Left);
+             ShiftKey(Qt::Key_Tab);
+         },
+         {2, 3, 4, 5},
+         {2, 3, 4, 5, 6}},
+        // Ctrl with Shift extends Qt's own selection, from the same first row.
+        {"a header click, then a header click with Ctrl and Shift",
+         [this] {
+             ClickHeader(2);
+             ClickHeader(6, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         {2, 3, 4, 5, 6},
+         {2, 3, 4, 5, 6, 7}},
+        {"a cell click, then a cell click with Ctrl and Shift",
+         [this] {
+             ClickCell(2, kPeriodColumn);
+             ClickCell(6, kPeriodColumn, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         {2, 3, 4, 5, 6},
+         {2, 3, 4, 5, 6, 7}},
+        // Find selects the found row alone, the row that was current already here.
+        {"a drag over the row headers, then Find of its last row",
+         [this] {
+             DragHeader(3, 5);
+             Find("note 5");
+         },
+         {5},
+         {5, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,30 +241,74 @@ TEST_F(GridGesturesTest, ShiftWithAKeyExtendsTheRunTheMouseBegan) {
         EXPECT_EQ(Selected(), c.run);
         ShiftKey(Qt::Key_Down);
         DeleteSelected();
-        std::vector<int> left;
-        for (int n = 1; n <= 10; ++n) {
-            if (std::find(c.extended.begin(), c.extended.end(), n) == c.extended.end()) {
-                left.push_back(n);
-            }
-        }
-        EXPECT_EQ(Periods(), left);
+        EXPECT_EQ(Periods(), Without(c.extended));
     }
 }
 
-// A click on a cell, with Shift or without, makes that cell current: Erase column empties the
-// column clicked, whatever the column a row header click left curren
-TEST_F(GridGesturesTest, EraseColumnTakesTheColumnOfTheCellShiftClicked) {
-    ClickHeader(2);
-    ClickCell(5, kCommentColumn, Qt::ShiftModifier);
-    EXPECT_EQ(Selected(), (std::vector<int>{2, 3, 4, 5}));
-    EXPECT_EQ(grid_->currentIndex().column(), kCommentColumn);
+// A plain arrow key that moves to another row begins the next run there, wherever the last one
+// began.
+TEST_F(GridGesturesTest, AMoveToAnotherRowBeginsTheNextRun) {
+    DragHeader(3, 5);
+    QTest::keyClick(grid_, Qt::Key_Down);
+    ShiftKey(Qt::Key_Down);
+    EXPECT_EQ(Selected(), (std::vector<int>{6, 7}));
+    DeleteSelected();
+    EXPECT_EQ(Periods(), Without({6, 7}));
+}
+
+// A press on the row header gives the grid the keys, wherever the user typed before: Shift with an
+// arrow key then extends the run the header began, and the title keeps what was typed.
+TEST_F(GridGesturesTest, AHeaderDragTakesTheKeysFromTheTitleBox) {
     {
+        // File > New shows the title box.
         ScriptedPrompter prompter;
-        prompter.expect(AnswerWith(Answer::Yes));
-        testing_support::ChooseMenuCommand(*form_, form_->MnuEraseCol);
+        prompter.expect(TypeText("10"));
+        const app_test::DialogCloser periods;
+        testing_support::ChooseMenuCommand(*form_, form_->MnuNouveau);
     }
-    EXPECT_EQ(Periods(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(CommentsLeft(), 0);
+    Fill();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get(), 60000));
+    QTest::mouseClick(form_->BoxTitre, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), form_->BoxTitre);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Heath"));
+    DragHeader(3, 5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(form_->BoxTitre->text(), QStringLiteral("Heath"));
+    DeleteSelected();
+    EXPECT_EQ(Periods(), Without({3, 4, 5, 6}));
+}
+
+// A click on a cell, with Shift or without, makes that cell current, and a press on the row header
+// keeps its column: Erase column empties the column clicked last, not the first one shown.
+TEST_F(GridGesturesTest, EraseColumnTakesTheColumnOfTheCellClickedLast) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases{
+        {"a header click, then a cell shift-click",
+         [this] {
+             ClickHeader(2);
+             ClickCell(5, kCommentColumn, Qt::ShiftModifier);
+         }},
+        {"a cell click, then a header click",
+         [this] {
+             ClickCell(7, kCommentColumn);
+             ClickHeader(2);
+         }},
+        {"a cell click, then a drag over the row headers",
+         [this] {
+             ClickCell(7, kCommentColumn);
+             DragHeader(2, 4);
+         }},
+    };
+    for (const auto& [name, point] : cases) {
+        SCOPED_TRACE(name);
+        Fill();
+        point();
+        EXPECT_EQ(grid_->currentColumn(), kCommentColumn);
+        EraseColumn();
+        EXPECT_EQ(Periods(), Without({}));
+        EXPECT_EQ(CommentsLeft(), 0);
+    }
 }
 
 } // namespace
