@@ -42,8 +42,10 @@ struct FillResult {
 // wait window with its Cancel and the progress bar (platform::WalkWindow). FileModified is set at
 // the end when a comment was written; an error or a cancel leaves the table and FileModified as
 // they were.
+// With RowsAfter::kReadAgain, Data1 is refreshed once the fill is kept, under the same window.
+enum class RowsAfter { kKept, kReadAgain };
 FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlockText& text,
-                        const QString& joint);
+                        const QString& joint, RowsAfter rowsAfter = RowsAfter::kKept);
 // The block form of a text given one row at a time.
 CommentBlockText EachRow(CommentText text);
 
@@ -52,7 +54,8 @@ CommentBlockText EachRow(CommentText text);
 std::optional<FillResult> MnuRemplirCoo(int index, std::span<const std::int64_t> selected);
 
 // The typed text joined with Separator; none when the answer was empty or cancelled, or when it
-// holds the free-field separator of a document with free fields (refused with a message).
+// holds the free-field separator of a document with free fields (refused with a message). Data1
+// is refreshed once the fill is kept.
 std::optional<FillResult> MnuRemplirTexte(std::span<const std::int64_t> selected);
 
 // The stored position as text of item `index` (0 DMS, 1 Paris grades, 2 Lambert 72, 3 IFBL 1 km
