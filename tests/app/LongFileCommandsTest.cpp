@@ -1,7 +1,8 @@
-// The long file commands keep the windows alive as the walks do: Open, Save, Save As and both
-// steps of the waypoint import, each chosen from its menu, show the wait window and move the
-// progress bar while the windows take their events, and a click on the menu bar or keys typed in
-// the title box meanwhile are dropped. The automatic save does not start inside them.
+// The long file commands keep the windows alive as the walks do: Open, Save, Save As, the
+// recompute after a new destination datum and both steps of the waypoint import, each chosen from
+// its menu, show the wait window and move the progress bar while the windows take their events,
+// and a click on the menu bar or keys typed in the title box meanwhile are dropped. The automatic
+// save does not start inside them.
 
 #include "MainWindowFixture.h"
 #include "app/Prefer.h"
@@ -141,6 +142,11 @@ TEST_F(LongFileCommandsTest, EachShowsItsProgressAndDropsAClickMadeMeanwhile) {
          [](ScriptedPrompter& p, const QString& folder) {
              p.expect(SaveAs(folder + QStringLiteral("/other.deg")));
          }},
+        // Once the new destination datum is confirmed, and the recompute asked for.
+        {"recompute to a new destination datum", [](app::Form1& f) { return f.MnuPreferences; },
+         [](ScriptedPrompter& p, const QString&) {
+             p.expect(testing_support::AnswerWith(platform::Answer::Ok));
+         }},
         {"waypoint import", [](app::Form1& f) { return f.mnuImportGarmin[0]; },
          [](ScriptedPrompter& p, const QString& folder) {
              p.expect(ChooseFile(folder + QStringLiteral("/waypoints.txt")));
@@ -157,7 +163,20 @@ TEST_F(LongFileCommandsTest, EachShowsItsProgressAndDropsAClickMadeMeanwhile) {
         UserDuringCommand reading(*form_);
         std::unique_ptr<UserDuringCommand> importing;
         QTimer okOnWaypoints;
+        bool datumChosen = false;
         QObject::connect(&okOnWaypoints, &QTimer::timeout, [&] {
+            if (auto* prefer = qobject_cast<app::Prefer*>(QApplication::activeModalWidget());
+                prefer != nullptr && !datumChosen) {
+                datumChosen = true;
+                QStringList items;
+                for (int i = 0; i < prefer->cmbDatum->count(); ++i) {
+                    items << prefer->cmbDatum->itemText(i);
+                }
+                prefer->cmbDatum->setCurrentIndex(
+                    app::FindDatumItem(items, QStringLiteral("OGB-M")));
+                QTest::mouseClick(prefer->Command1, Qt::LeftButton);
+                return;
+            }
             auto* window =
                 qobject_cast<exchange::frmImportGarmin*>(QApplication::activeModalWidget());
             if (window != nullptr && !importing) {
