@@ -7,6 +7,8 @@
 
 #include "../app/MainWindowFixture.h"
 #include "../support/MenuChoice.h"
+#include "app/Prefer.h"
+#include "app/PreferencesLogic.h"
 #include "app/RecordGridView.h"
 #include "app/Selection.h"
 #include "document/DistributionReader.h"
@@ -204,9 +206,26 @@ TEST_F(LongCommandsLastPhaseTest, TheRowsSortedAnewAfterTheCommandDropInputMadeM
         {"fill typed text", [](app::Form1& f) { return f.MnuRemplirTexte; },
          [](ScriptedPrompter& p) { p.expect(TypeText(QStringLiteral("zz"))); }},
         {"snap to Paris grades", [](app::Form1& f) { return f.mnuAjustGrid[2]; }, none},
+        // Once a new destination datum is confirmed, and the recompute asked for.
+        {"recompute to a new destination datum", [](app::Form1& f) { return f.MnuPreferences; },
+         [](ScriptedPrompter& p) { p.expect(testing_support::AnswerWith(platform::Answer::Ok)); }},
     };
     OpenLargeDocument(kRecords);
     app::Form1& form = *form_;
+    QTimer chooseDatum;
+    QObject::connect(&chooseDatum, &QTimer::timeout, [] {
+        auto* prefer = qobject_cast<app::Prefer*>(QApplication::activeModalWidget());
+        if (prefer == nullptr || !prefer->Command1->isEnabled()) {
+            return;
+        }
+        QStringList items;
+        for (int i = 0; i < prefer->cmbDatum->count(); ++i) {
+            items << prefer->cmbDatum->itemText(i);
+        }
+        prefer->cmbDatum->setCurrentIndex(app::FindDatumItem(items, QStringLiteral("OGB-M")));
+        QTest::mouseClick(prefer->Command1, Qt::LeftButton);
+    });
+    chooseDatum.start(5);
     // The user sorts the rows by latitude with the sort box.
     form.CmbTri->setFocus();
     QTest::keyClick(form.CmbTri, Qt::Key_Down);
