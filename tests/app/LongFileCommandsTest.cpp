@@ -4,18 +4,23 @@
 // and a click on the menu bar or keys typed in the title box meanwhile are dropped. The automatic
 // save does not start inside them.
 
+#include "../support/SystemCallFaults.h"
 #include "MainWindowFixture.h"
 #include "app/Prefer.h"
 #include "app/PreferencesLogic.h"
 #include "exchange/GarminImportWindow.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -315,6 +320,57 @@ TEST_F(LongFileCommandsTest, CancelLeavesEverythingAsItWas) {
         EXPECT_EQ(document::Data1().recordset().recordCount(), rows);
         EXPECT_EQ(document::Document().FileModified, 0);
         EXPECT_EQ(prompter.pending(), 0U);
+    }
+}
+
+// A save's last phase, its flush, backup and renames, runs while the windows take their events:
+// its fsync waits here for a tick of a timer of the windows' thread, which only comes while they
+// take them. A click on the menu bar and keys typed in the title box then are dropped.
+TEST_F(LongFileCommandsTest, SavePutsItsFileInPlaceWhileTheWindowsTakeTheirEvents) {
+    OpenLargeDocument(kRecords);
+    document::Document().FileModified = -1;
+    const QString title = form_->BoxTitre->text();
+    std::atomic<bool> inFsync{false};
+    std::atomic<bool> ticked{false};
+    std::atomic<bool> tickedInFsync{false};
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!inFsync || ticked || WaitWindow() == nullptr) {
+            return;
+        }
+        QMenuBar* bar = form_->menuBar();
+        const QPoint file = bar->actionGeometry(form_->mnuFichier->menuAction()).center();
+        QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, bar->mapTo(form_.get(), file));
+        for (const QChar c : QStringLiteral("typed")) {
+            QCoreApplication::postEvent(form_->BoxTitre,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, c));
+        }
+        ticked = true;
+    });
+    user.start(1);
+    const testing_support::BeforeNextFsync flushing([&] {
+        inFsync = true;
+        // Bounded only so that a save that holds the windows' thread ends in a failure, not a
+        // hang.
+        QElapsedTimer waited;
+        waited.start();
+        while (!ticked && waited.elapsed() < 10000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        tickedInFsync = ticked.load();
+    });
+    ScriptedPrompter prompter;
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    user.stop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inFsync.load());
+    EXPECT_TRUE(tickedInFsync.load())
+        << "the windows took no event while the file was put in place";
+    EXPECT_EQ(document::Document().FileModified, 0) << "not saved";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+    EXPECT_EQ(form_->BoxTitre->text(), title);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
     }
 }
 
