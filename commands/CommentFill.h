@@ -35,6 +35,10 @@ struct FillResult {
     bool cancelled = false;     // the user stopped the walk: nothing was kept
 };
 
+// What FillComments does with Data1 once the fill is kept: nothing, or refresh it (sorted anew)
+// under the same wait window.
+enum class RowsAfter { kKept, kReadAgain };
+
 // Appends `text` of each visited row to its COMMENT, after `joint` when the comment is not empty.
 // Where the document has free fields, a comment short of their prefix gets it first
 // (CompleteFreeFieldPrefix), so that the text is free text and the values stay as they were.
@@ -42,8 +46,6 @@ struct FillResult {
 // wait window with its Cancel and the progress bar (platform::WalkWindow). FileModified is set at
 // the end when a comment was written; an error or a cancel leaves the table and FileModified as
 // they were.
-// With RowsAfter::kReadAgain, Data1 is refreshed once the fill is kept, under the same window.
-enum class RowsAfter { kKept, kReadAgain };
 FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlockText& text,
                         const QString& joint, RowsAfter rowsAfter = RowsAfter::kKept);
 // The block form of a text given one row at a time.
