@@ -8,7 +8,6 @@
 #include "commands/GridListings.h"
 #include "commands/SnapCommands.h"
 #include "commands/Statistics.h"
-#include "document/DataControl.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -115,7 +114,6 @@ void Form1::connectBatchCommands() {
 
     hook(MnuRemplirTexte, [this] {
         if (commands::MnuRemplirTexte(SelectedBookmarks())) {
-            document::Data1().refresh();
             RefreshGrid();
         }
     });

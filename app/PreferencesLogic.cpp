@@ -3,7 +3,6 @@
 #include "app/BrowseForFolder.h"
 #include "app/frmDatum.h"
 #include "common/Numeric.h"
-#include "document/DataControl.h"
 #include "document/DocumentState.h"
 #include "document/Recompute.h"
 #include "document/RecordSet.h"
@@ -202,14 +201,7 @@ bool RecomputeWholeTable() {
         platform::ShowProgress(false);
         throw;
     }
-    if (!written) {
-        return false;
-    }
-    document::DataControl& data = document::Data1();
-    if (data.bound()) {
-        data.refresh();
-    }
-    return true;
+    return written.has_value();
 }
 
 QString ChooseWorkingFolder(QWidget* owner, const QString& workingDir) {

@@ -2,6 +2,8 @@
 
 #include "common/AppError.h"
 #include "document/DataControl.h"
+#include "document/QueryEvents.h"
+#include "document/WorkDatabase.h"
 #include "platform/ErrorBox.h"
 #include "platform/Feedback.h"
 #include "platform/Prompter.h"
@@ -122,9 +124,13 @@ void RunDelete(RecordGrid& grid) {
         }
         std::optional<std::int64_t> current;
         {
+            // Modal and without a Cancel: the rows deleted so far are kept on a failure. The
+            // windows keep their look, and what the user does meanwhile is dropped.
             const platform::FeedbackGuard closesTheWaitWindow;
-            platform::AfficheMessage(platform::ResText(722));
+            platform::ShowBusyMessage(platform::ResText(722));
+            platform::CurrentFeedback().keepWindowsDrawn();
             const platform::WaitCursor hourglass;
+            const document::QueryEvents events(document::WorkDb());
             current = document::DeleteRecords(marks);
         }
         grid.showRecords();

@@ -222,10 +222,16 @@ void frmMessage::AfficheMessage(const QString& text) {
 // asks) take their events as usual; the progress bar paints itself, reading nothing.
 class WaitWindowFeedback::WindowsHold final : public QObject {
 public:
-    WindowsHold(const QWidget* waitWindow, const QWidget* bar) : bar_(bar) {
+    // Each held window shows its picture among `pictures` until keepDrawn takes another.
+    WindowsHold(const QWidget* waitWindow, const QWidget* bar, const Pictures& pictures)
+        : bar_(bar) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != waitWindow && window->isVisible()) {
-                windows_.emplace(window, Held{window, QPixmap()});
+                const auto taken =
+                    std::find_if(pictures.begin(), pictures.end(),
+                                 [window](const auto& picture) { return picture.first == window; });
+                windows_.emplace(window,
+                                 Held{window, taken != pictures.end() ? taken->second : QPixmap()});
             }
         }
         QCoreApplication::instance()->installEventFilter(this);
@@ -324,7 +330,7 @@ void WaitWindowFeedback::makeWindow(Kind kind) {
         window_->setBusy();
     }
     if (kind != Kind::kPlain) {
-        hold_ = std::make_unique<WindowsHold>(window_.get(), bar_.data());
+        hold_ = std::make_unique<WindowsHold>(window_.get(), bar_.data(), pictures_);
     }
     window_->winId();
     if (parent_ && parent_->window()->windowHandle() != nullptr &&
@@ -380,6 +386,19 @@ void WaitWindowFeedback::keepWindowsDrawn() {
     if (hold_) {
         hold_->keepDrawn();
     }
+}
+
+void WaitWindowFeedback::takeWindowsPicture() {
+    pictures_.clear();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window != window_.get()) {
+            pictures_.emplace_back(window, window->grab());
+        }
+    }
+}
+
+void WaitWindowFeedback::forgetWindowsPicture() {
+    pictures_.clear();
 }
 
 void WaitWindowFeedback::closeMessage() {

@@ -3,9 +3,12 @@
 #include "platform/Feedback.h"
 
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCloseEvent;
 class QLabel;
@@ -101,12 +104,16 @@ public:
     // Takes the picture of every other window that the wait window keeps drawn: while the
     // document is free, before the work uses it.
     void keepWindowsDrawn() override;
+    void takeWindowsPicture() override;
+    void forgetWindowsPicture() override;
 
     // The wait window while it is shown, else null.
     frmMessage* window() const { return window_.get(); }
 
 private:
     class WindowsHold;
+    // Pictures of windows, by window.
+    using Pictures = std::vector<std::pair<QPointer<QWidget>, QPixmap>>;
     enum class Kind { kPlain, kBusy, kCancellable };
 
     void makeWindow(Kind kind);
@@ -116,6 +123,7 @@ private:
     QPointer<QWidget> parent_;
     std::unique_ptr<frmMessage> window_;
     std::unique_ptr<WindowsHold> hold_;
+    Pictures pictures_; // those of takeWindowsPicture
 };
 
 } // namespace app

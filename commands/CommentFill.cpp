@@ -177,7 +177,7 @@ CommentBlockText EachRow(CommentText text) {
 }
 
 FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlockText& text,
-                        const QString& joint) {
+                        const QString& joint, RowsAfter rowsAfter) {
     enum Column { kLatitude = 1, kLongitude, kDatum, kComment };
     // Rows read, given their texts and written together, once the read has let go of the table.
     constexpr std::size_t kBlockRows = document::kPositionBlockRows;
@@ -267,6 +267,10 @@ FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlo
         }
         transaction.release();
         platform::SetProgress(100);
+        if (rowsAfter == RowsAfter::kReadAgain) {
+            // Sorted anew while the wait window still drops the input.
+            data.refreshWithEvents();
+        }
     }
     if (result.changed > 0) {
         document::Document().FileModified = -1;
@@ -490,7 +494,7 @@ std::optional<FillResult> MnuRemplirTexte(std::span<const std::int64_t> selected
     }
     return FillComments(selected,
                         EachRow([&typed](const FillRow&) { return std::optional<QString>(typed); }),
-                        platform::Settings().Separator);
+                        platform::Settings().Separator, RowsAfter::kReadAgain);
 }
 
 std::optional<QString> PositionText(int index, double lat, double lon, QChar mark) {

@@ -35,6 +35,10 @@ struct FillResult {
     bool cancelled = false;     // the user stopped the walk: nothing was kept
 };
 
+// What FillComments does with Data1 once the fill is kept: nothing, or refresh it (sorted anew)
+// under the same wait window.
+enum class RowsAfter { kKept, kReadAgain };
+
 // Appends `text` of each visited row to its COMMENT, after `joint` when the comment is not empty.
 // Where the document has free fields, a comment short of their prefix gets it first
 // (CompleteFreeFieldPrefix), so that the text is free text and the values stay as they were.
@@ -43,7 +47,7 @@ struct FillResult {
 // the end when a comment was written; an error or a cancel leaves the table and FileModified as
 // they were.
 FillResult FillComments(std::span<const std::int64_t> selected, const CommentBlockText& text,
-                        const QString& joint);
+                        const QString& joint, RowsAfter rowsAfter = RowsAfter::kKept);
 // The block form of a text given one row at a time.
 CommentBlockText EachRow(CommentText text);
 
@@ -52,7 +56,8 @@ CommentBlockText EachRow(CommentText text);
 std::optional<FillResult> MnuRemplirCoo(int index, std::span<const std::int64_t> selected);
 
 // The typed text joined with Separator; none when the answer was empty or cancelled, or when it
-// holds the free-field separator of a document with free fields (refused with a message).
+// holds the free-field separator of a document with free fields (refused with a message). Data1
+// is refreshed once the fill is kept.
 std::optional<FillResult> MnuRemplirTexte(std::span<const std::int64_t> selected);
 
 // The stored position as text of item `index` (0 DMS, 1 Paris grades, 2 Lambert 72, 3 IFBL 1 km

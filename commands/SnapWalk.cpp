@@ -80,18 +80,17 @@ WalkResult RunSnapCommand(const SnapRule& rule, const QString& waitText) {
         const platform::WalkWindow window(waitText);
         const platform::WaitCursor busy;
         result = SnapRows(rows, rule, true);
-        if (!result.cancelled) {
-            platform::SetProgress(100);
+        if (result.cancelled) {
+            return result;
         }
-    }
-    if (result.cancelled) {
-        return result;
+        platform::SetProgress(100);
+        // Read again (and sorted anew) while the wait window still drops the input.
+        data.refreshWithEvents();
     }
     platform::BeepUnlessSilent();
     if (result.written > 0) {
         document::Document().FileModified = -1;
     }
-    data.refresh();
     QStringList lines;
     if (result.unknownDatums > 0) {
         lines << UnknownDatumMessage(result.unknownDatums);

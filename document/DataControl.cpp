@@ -1,6 +1,7 @@
 #include "document/DataControl.h"
 
 #include "common/AppError.h"
+#include "document/QueryEvents.h"
 #include "document/WorkDatabase.h"
 
 #include <utility>
@@ -15,6 +16,11 @@ void DataControl::refresh() {
     // Opened aside first: a failing query leaves the record set in place.
     RecordSet opened = RecordSet::open(WorkDb(), recordSource_);
     recordset_ = std::move(opened);
+}
+
+void DataControl::refreshWithEvents() {
+    const QueryEvents events(WorkDb());
+    refresh();
 }
 
 RecordSet& DataControl::recordset() {

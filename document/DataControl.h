@@ -24,6 +24,9 @@ public:
     // query fails the control keeps the record set it had, rows and position, and the error goes
     // on to the caller.
     void refresh();
+    // The same for a command whose wait window is up: the wait window takes its events while the
+    // engine sorts the rows, so that the input made meanwhile is dropped, not run afterwards.
+    void refreshWithEvents();
 
     // The control's own record set; error 91 while unbound.
     RecordSet& recordset();

@@ -528,7 +528,9 @@ ReadOutcome ReadRecords(Lines& lines, LineSource& source, const QString& fileNam
     SQLite::Transaction transaction(WorkDb());
     if (mode == kOpenMode) {
         const QueryEvents events(WorkDb());
-        WorkDb().exec("DELETE FROM DOVAZOV");
+        // Row by row: the engine empties a whole table in one step without a round of events,
+        // a fifth of a second for a million rows; this takes longer but lets the windows live.
+        WorkDb().exec("DELETE FROM DOVAZOV WHERE Counter IS NOT NULL");
     }
     {
         RecordAppender appender(FieldsForRecords(outcome.header, mode), !outcome.header.current);

@@ -15,6 +15,7 @@
 #include "platform/Feedback.h"
 #include "platform/FileNames.h"
 #include "platform/FileReplacement.h"
+#include "platform/FinishWithEvents.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
@@ -586,12 +587,13 @@ SaveEnd TellRefusal(const QString& why, bool offer) {
 }
 
 // Puts the new file in place, asking whether to replace a file changed on disk each time one is
-// found (at the check, and again once the backup is made); false when the user keeps it.
+// found (at the check, and again once the backup is made); false when the user keeps it. The
+// flush, the backup and the renames run while the windows take their events; the question is
+// asked here, on the windows' thread.
 bool PlaceUnlessKept(platform::TextFileWriter& file) {
     for (;;) {
         try {
-            file.commit();
-            return true;
+            return platform::FinishWithEvents([&file] { file.commit(); });
         } catch (const platform::FileChangedOnDisk& changed) {
             if (!OverwriteChangedFile(changed.path())) {
                 return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Feedback.h"
+
 #include <QString>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <chrono>
@@ -29,7 +31,8 @@ struct QueryLimits {
 // Holds the queries of a connection to a budget while it lives: no text, blob or pattern above
 // the limits, no more engine memory than the headroom (the engine then fails with "out of
 // memory"), and a Cancel button in the wait window that stops the query (it then fails with
-// "interrupted"). Everything is put back as it was when the budget ends, the wait window closed.
+// "interrupted"); the other windows keep meanwhile the look they had when the budget began.
+// Everything is put back as it was when the budget ends, the wait window closed.
 // The memory limit is the engine's, shared by every connection of the program.
 class QueryBudget {
 public:
@@ -47,6 +50,8 @@ private:
     static int OnProgress(void* budget);
     bool stop();
 
+    // Taken first, while drawing the windows may still read the document.
+    platform::WindowsPicture picture_;
     sqlite3* db_;
     QString waitText_;
     QueryLimits limits_;

@@ -140,6 +140,10 @@ std::optional<std::ptrdiff_t> RecomputeOrCancel(const RecordSet& rows) {
             return std::nullopt;
         }
         platform::SetProgress(100);
+        // Read again (and sorted anew) while the wait window still drops the input.
+        if (DataControl& data = Data1(); data.bound()) {
+            data.refreshWithEvents();
+        }
     }
     platform::BeepUnlessSilent();
     return result.written;

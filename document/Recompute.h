@@ -28,8 +28,8 @@ void AjusteDegres(float ajustLat, float ajustLon);
 std::ptrdiff_t AjusteDegresOn(const RecordSet& rows, float ajustLat, float ajustLon);
 
 // The recompute of `rows` into DestIndex (AjusteDegresOn without snapping) under the wait window
-// with its Cancel (platform::WalkWindow): nullopt when Cancel was pressed, the rows then left as
-// they were.
+// with its Cancel (platform::WalkWindow), then Data1, when bound, refreshed under the same window:
+// nullopt when Cancel was pressed, the rows then left as they were.
 std::optional<std::ptrdiff_t> RecomputeOrCancel(const RecordSet& rows);
 
 // The rule of both: the row's position shifted to DestIndex, then moved to the centre of its cell

@@ -15,11 +15,11 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "exchange/ByteLayout.h"
-#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/QueuedWrite.h"
 #include "exchange/StreamedFields.h"
 #include "platform/FileReplacement.h"
+#include "platform/FinishWithEvents.h"
 #include "platform/TextFile.h"
 
 #include <QDate>
@@ -286,7 +286,7 @@ WriteDbfExport(bool foxPro, const QString& path, const QString& memoPath,
     DbfTable table(foxPro, path, memoPath, columns, rowCount);
     const std::optional<std::int64_t> found =
         WriteStreamedRecords(table, records, columns, memo, progress);
-    if (found == rowCount && !FinishWithEvents([&table] { table.commit(); })) {
+    if (found == rowCount && !platform::FinishWithEvents([&table] { table.commit(); })) {
         return std::nullopt;
     }
     return found;

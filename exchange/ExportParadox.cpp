@@ -14,11 +14,11 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "exchange/ByteLayout.h"
-#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/QueuedWrite.h"
 #include "exchange/StreamedFields.h"
 #include "platform/FileReplacement.h"
+#include "platform/FinishWithEvents.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -307,7 +307,7 @@ std::optional<std::int64_t> WriteParadoxExport(const QString& path, const QStrin
     ParadoxTable table(path, tableName, columns, rowCount);
     const std::optional<std::int64_t> found =
         WriteStreamedRecords(table, records, columns, memo, progress);
-    if (found == rowCount && !FinishWithEvents([&table] { table.commit(); })) {
+    if (found == rowCount && !platform::FinishWithEvents([&table] { table.commit(); })) {
         return std::nullopt;
     }
     return found;

@@ -4,8 +4,8 @@
 #include "document/ColumnStream.h"
 #include "document/RecordSet.h"
 #include "document/RecordSetBookmarks.h"
-#include "exchange/ExportFinish.h"
 #include "platform/FileReplacement.h"
+#include "platform/FinishWithEvents.h"
 #include "platform/WalkProgress.h"
 
 #include <QDir>
@@ -265,7 +265,7 @@ bool ReplaceFromFile(const QString& source, const QString& target,
     if (in.error() != QFileDevice::NoError) {
         throw platform::FileWriteError(in.errorString(), source);
     }
-    return FinishWithEvents([&out] { out.commit(); });
+    return platform::FinishWithEvents([&out] { out.commit(); });
 }
 
 } // namespace exchange

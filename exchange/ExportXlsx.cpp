@@ -5,10 +5,10 @@
 #include "document/ColumnStream.h"
 #include "document/Record.h"
 #include "document/RecordSet.h"
-#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/StreamedFields.h"
 #include "exchange/XlsxWorkbook.h"
+#include "platform/FinishWithEvents.h"
 
 #include <array>
 #include <string>
@@ -222,7 +222,7 @@ std::optional<std::int64_t> WriteXlsxExport(const QString& path, const QString& 
     XlsxWorkbook book(path, tableName, NamesOf(columns), rowCount, RowBytes(columns, memo.size()));
     XlsxRows rows(book, columns, memo);
     const std::optional<std::int64_t> found = StreamRecords(records, rows, progress);
-    if (found == rowCount && !FinishWithEvents([&book] { book.commit(); })) {
+    if (found == rowCount && !platform::FinishWithEvents([&book] { book.commit(); })) {
         return std::nullopt;
     }
     return found;

@@ -123,7 +123,8 @@ void ImportTransaction::commit() {
     }
     document::DataControl& data = document::Data1();
     if (data.bound()) {
-        data.refresh();
+        // Under the import's wait window, which drops the input made while the rows are read.
+        data.refreshWithEvents();
     }
     document::Document().FileModified = -1;
 }

@@ -149,6 +149,7 @@ bool PlaceSearcher::awaitPreparing(const platform::ProgramSettings& mapping) {
     while (preparing_.wait_for(limits.pollEvery) != std::future_status::ready) {
         if (!shown && Clock::now() - start >= limits.showAfter) {
             platform::ShowCancellableMessage(WaitText(mapping));
+            platform::CurrentFeedback().keepWindowsDrawn();
             shown = true;
         }
         if (shown && platform::CancelRequested()) {

@@ -68,6 +68,14 @@ void ShowProgress(bool visible) {
     CurrentFeedback().setProgressVisible(visible);
 }
 
+WindowsPicture::WindowsPicture() {
+    CurrentFeedback().takeWindowsPicture();
+}
+
+WindowsPicture::~WindowsPicture() {
+    CurrentFeedback().forgetWindowsPicture();
+}
+
 FeedbackGuard::~FeedbackGuard() {
     FermeMessage();
     ShowProgress(false);

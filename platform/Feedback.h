@@ -32,6 +32,12 @@ public:
     // While the modal wait window is up, the other windows keep the look they have now: called
     // once the wait window is shown, before the work uses the document they show.
     virtual void keepWindowsDrawn() {}
+    // For work that shows its wait window only once it proves long, from within the engine's
+    // progress handler where drawing the windows may not read the document: takes now the
+    // picture of the other windows, which the next wait window that holds them keeps drawn, until
+    // forgetWindowsPicture.
+    virtual void takeWindowsPicture() {}
+    virtual void forgetWindowsPicture() {}
 };
 
 // The feedback in use; a silent one until a window or test installs its own (not owned).
@@ -53,6 +59,16 @@ bool BeginFinishing();
 // Sets the progress bar to `value` clamped to 0..100, integer part.
 void SetProgress(double value);
 void ShowProgress(bool visible);
+
+// While it lives, a wait window shown later keeps the other windows drawn as they look when it
+// was made (Feedback::takeWindowsPicture): made before the work starts to use the document.
+class WindowsPicture {
+public:
+    WindowsPicture();
+    ~WindowsPicture();
+    WindowsPicture(const WindowsPicture&) = delete;
+    WindowsPicture& operator=(const WindowsPicture&) = delete;
+};
 
 // Closes the wait window and hides the progress bar when it goes out of scope, on every exit path.
 class FeedbackGuard {

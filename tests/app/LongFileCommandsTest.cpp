@@ -1,20 +1,26 @@
-// The long file commands keep the windows alive as the walks do: Open, Save, Save As and both
-// steps of the waypoint import, each chosen from its menu, show the wait window and move the
-// progress bar while the windows take their events, and a click on the menu bar or keys typed in
-// the title box meanwhile are dropped. The automatic save does not start inside them.
+// The long file commands keep the windows alive as the walks do: Open, Save, Save As, the
+// recompute after a new destination datum and both steps of the waypoint import, each chosen from
+// its menu, show the wait window and move the progress bar while the windows take their events,
+// and a click on the menu bar or keys typed in the title box meanwhile are dropped. The automatic
+// save does not start inside them.
 
+#include "../support/SystemCallFaults.h"
 #include "MainWindowFixture.h"
 #include "app/Prefer.h"
 #include "app/PreferencesLogic.h"
 #include "exchange/GarminImportWindow.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -141,6 +147,11 @@ TEST_F(LongFileCommandsTest, EachShowsItsProgressAndDropsAClickMadeMeanwhile) {
          [](ScriptedPrompter& p, const QString& folder) {
              p.expect(SaveAs(folder + QStringLiteral("/other.deg")));
          }},
+        // Once the new destination datum is confirmed, and the recompute asked for.
+        {"recompute to a new destination datum", [](app::Form1& f) { return f.MnuPreferences; },
+         [](ScriptedPrompter& p, const QString&) {
+             p.expect(testing_support::AnswerWith(platform::Answer::Ok));
+         }},
         {"waypoint import", [](app::Form1& f) { return f.mnuImportGarmin[0]; },
          [](ScriptedPrompter& p, const QString& folder) {
              p.expect(ChooseFile(folder + QStringLiteral("/waypoints.txt")));
@@ -157,7 +168,20 @@ TEST_F(LongFileCommandsTest, EachShowsItsProgressAndDropsAClickMadeMeanwhile) {
         UserDuringCommand reading(*form_);
         std::unique_ptr<UserDuringCommand> importing;
         QTimer okOnWaypoints;
+        bool datumChosen = false;
         QObject::connect(&okOnWaypoints, &QTimer::timeout, [&] {
+            if (auto* prefer = qobject_cast<app::Prefer*>(QApplication::activeModalWidget());
+                prefer != nullptr && !datumChosen) {
+                datumChosen = true;
+                QStringList items;
+                for (int i = 0; i < prefer->cmbDatum->count(); ++i) {
+                    items << prefer->cmbDatum->itemText(i);
+                }
+                prefer->cmbDatum->setCurrentIndex(
+                    app::FindDatumItem(items, QStringLiteral("OGB-M")));
+                QTest::mouseClick(prefer->Command1, Qt::LeftButton);
+                return;
+            }
             auto* window =
                 qobject_cast<exchange::frmImportGarmin*>(QApplication::activeModalWidget());
             if (window != nullptr && !importing) {
@@ -296,6 +320,57 @@ TEST_F(LongFileCommandsTest, CancelLeavesEverythingAsItWas) {
         EXPECT_EQ(document::Data1().recordset().recordCount(), rows);
         EXPECT_EQ(document::Document().FileModified, 0);
         EXPECT_EQ(prompter.pending(), 0U);
+    }
+}
+
+// A save's last phase, its flush, backup and renames, runs while the windows take their events:
+// its fsync waits here for a tick of a timer of the windows' thread, which only comes while they
+// take them. A click on the menu bar and keys typed in the title box then are dropped.
+TEST_F(LongFileCommandsTest, SavePutsItsFileInPlaceWhileTheWindowsTakeTheirEvents) {
+    OpenLargeDocument(kRecords);
+    document::Document().FileModified = -1;
+    const QString title = form_->BoxTitre->text();
+    std::atomic<bool> inFsync{false};
+    std::atomic<bool> ticked{false};
+    std::atomic<bool> tickedInFsync{false};
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!inFsync || ticked || WaitWindow() == nullptr) {
+            return;
+        }
+        QMenuBar* bar = form_->menuBar();
+        const QPoint file = bar->actionGeometry(form_->mnuFichier->menuAction()).center();
+        QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, bar->mapTo(form_.get(), file));
+        for (const QChar c : QStringLiteral("typed")) {
+            QCoreApplication::postEvent(form_->BoxTitre,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, c));
+        }
+        ticked = true;
+    });
+    user.start(1);
+    const testing_support::BeforeNextFsync flushing([&] {
+        inFsync = true;
+        // Bounded only so that a save that holds the windows' thread ends in a failure, not a
+        // hang.
+        QElapsedTimer waited;
+        waited.start();
+        while (!ticked && waited.elapsed() < 10000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        tickedInFsync = ticked.load();
+    });
+    ScriptedPrompter prompter;
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    user.stop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inFsync.load());
+    EXPECT_TRUE(tickedInFsync.load())
+        << "the windows took no event while the file was put in place";
+    EXPECT_EQ(document::Document().FileModified, 0) << "not saved";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+    EXPECT_EQ(form_->BoxTitre->text(), title);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
     }
 }
 

@@ -7,15 +7,20 @@
 
 #include "../app/MainWindowFixture.h"
 #include "../support/MenuChoice.h"
+#include "app/Prefer.h"
+#include "app/PreferencesLogic.h"
 #include "app/RecordGridView.h"
+#include "app/Selection.h"
 #include "document/DistributionReader.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <sqlite3.h>
 
@@ -78,6 +83,55 @@ private:
     std::function<void()> act_;
 };
 
+// Runs `act` at the first statement of the grid's sort that the working database starts once a
+// commit was made: the list of rows read again after a command.
+class DuringSortAfterCommit {
+public:
+    DuringSortAfterCommit(QString sort, std::function<void()> act)
+        : sort_(std::move(sort)), act_(std::move(act)) {
+        sqlite3* db = document::WorkDb().getHandle();
+        sqlite3_commit_hook(db, &DuringSortAfterCommit::OnCommit, this);
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &DuringSortAfterCommit::OnStatement, this);
+    }
+    ~DuringSortAfterCommit() {
+        sqlite3* db = document::WorkDb().getHandle();
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        sqlite3_commit_hook(db, nullptr, nullptr);
+    }
+    DuringSortAfterCommit(const DuringSortAfterCommit&) = delete;
+    DuringSortAfterCommit& operator=(const DuringSortAfterCommit&) = delete;
+
+    bool acted = false;
+
+private:
+    static int OnCommit(void* self) {
+        static_cast<DuringSortAfterCommit*>(self)->committed_ = true;
+        return 0;
+    }
+    static int OnStatement(unsigned /*type*/, void* self, void* statement, void* /*sql*/) {
+        auto* hook = static_cast<DuringSortAfterCommit*>(self);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (hook->committed_ && !hook->acted && sql != nullptr &&
+            QString::fromUtf8(sql).contains(hook->sort_)) {
+            hook->acted = true;
+            hook->act_();
+        }
+        return 0;
+    }
+
+    QString sort_;
+    std::function<void()> act_;
+    bool committed_ = false;
+};
+
+// A click on the File menu and keys typed in the title box, which wait for the program to take
+// its events.
+void PostUserInput(app::Form1& form) {
+    QMenuBar* bar = form.menuBar();
+    PostClick(bar, bar->actionGeometry(form.mnuFichier->menuAction()).center());
+    PostKeys(form.BoxTitre, QStringLiteral("typed"));
+}
+
 struct LastPhaseCase {
     const char* name;
     std::function<QAction*(app::Form1&)> item;
@@ -116,11 +170,9 @@ TEST_F(LongCommandsLastPhaseTest, TheCommitDisablesCancelDropsInputAndKeepsTheGr
             waitText = wait->findChild<QLabel*>(QStringLiteral("lblMsg"))->text();
             QTest::mouseClick(cancel, Qt::LeftButton);
             gridDuring = form.TDBGrid1->grab().toImage();
-            QMenuBar* bar = form.menuBar();
-            PostClick(bar, bar->actionGeometry(form.mnuFichier->menuAction()).center());
             QWidget* rows = form.TDBGrid1->viewport();
             PostClick(rows, QPoint(rows->width() / 2, rows->height() / 2));
-            PostKeys(form.BoxTitre, QStringLiteral("typed"));
+            PostUserInput(form);
         });
         ScriptedPrompter prompter;
         command.answers(prompter);
@@ -144,6 +196,124 @@ TEST_F(LongCommandsLastPhaseTest, TheCommitDisablesCancelDropsInputAndKeepsTheGr
         }
         document::Document().FileModified = 0;
     }
+}
+
+// On a document sorted by a column, the list of rows is read again, and sorted anew, after the
+// commit: what the user does meanwhile is dropped as in the rest of the command.
+TEST_F(LongCommandsLastPhaseTest, TheRowsSortedAnewAfterTheCommandDropInputMadeMeanwhile) {
+    const auto none = [](ScriptedPrompter&) {};
+    const std::vector<LastPhaseCase> cases = {
+        {"fill typed text", [](app::Form1& f) { return f.MnuRemplirTexte; },
+         [](ScriptedPrompter& p) { p.expect(TypeText(QStringLiteral("zz"))); }},
+        {"snap to Paris grades", [](app::Form1& f) { return f.mnuAjustGrid[2]; }, none},
+        // Once a new destination datum is confirmed, and the recompute asked for.
+        {"recompute to a new destination datum", [](app::Form1& f) { return f.MnuPreferences; },
+         [](ScriptedPrompter& p) { p.expect(testing_support::AnswerWith(platform::Answer::Ok)); }},
+    };
+    OpenLargeDocument(kRecords);
+    app::Form1& form = *form_;
+    QTimer chooseDatum;
+    QObject::connect(&chooseDatum, &QTimer::timeout, [] {
+        auto* prefer = qobject_cast<app::Prefer*>(QApplication::activeModalWidget());
+        if (prefer == nullptr || !prefer->Command1->isEnabled()) {
+            return;
+        }
+        QStringList items;
+        for (int i = 0; i < prefer->cmbDatum->count(); ++i) {
+            items << prefer->cmbDatum->itemText(i);
+        }
+        prefer->cmbDatum->setCurrentIndex(app::FindDatumItem(items, QStringLiteral("OGB-M")));
+        QTest::mouseClick(prefer->Command1, Qt::LeftButton);
+    });
+    chooseDatum.start(5);
+    // The user sorts the rows by latitude with the sort box.
+    form.CmbTri->setFocus();
+    QTest::keyClick(form.CmbTri, Qt::Key_Down);
+    QTest::keyClick(form.CmbTri, Qt::Key_Down);
+    ASSERT_TRUE(document::Data1().recordSource().contains(QStringLiteral("[LATITUDE]")));
+    for (const LastPhaseCase& command : cases) {
+        SCOPED_TRACE(command.name);
+        const QString title = form.BoxTitre->text();
+        const DuringSortAfterCommit user(QStringLiteral("[LATITUDE]"),
+                                         [&form] { PostUserInput(form); });
+        ScriptedPrompter prompter;
+        command.answers(prompter);
+        testing_support::ChooseMenuCommand(form, command.item(form));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(user.acted) << "the rows were not sorted again after the commit";
+        EXPECT_EQ(prompter.pending(), 0U);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        EXPECT_EQ(form.BoxTitre->text(), title);
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    }
+}
+
+// Edit > Delete holds the windows as the other long commands: the input made while it deletes is
+// dropped, and the grid keeps the look it had.
+TEST_F(LongCommandsLastPhaseTest, DeleteDropsInputMadeMeanwhile) {
+    OpenLargeDocument(kRecords);
+    app::Form1& form = *form_;
+    form.TDBGrid1->selectAll();
+    const QString title = form.BoxTitre->text();
+    const DuringCommit user([&form] { PostUserInput(form); });
+    ScriptedPrompter prompter;
+    prompter.expect(testing_support::AnswerWith(platform::Answer::Yes));
+    testing_support::ChooseMenuCommand(form, form.MnuSupprimer);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(user.acted) << "no commit while the wait window was up";
+    EXPECT_EQ(prompter.pending(), 0U);
+    EXPECT_EQ(document::Data1().recordset().recordCount(), 0);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+    EXPECT_EQ(form.BoxTitre->text(), title);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+}
+
+// A selection condition that runs long shows its wait window while the engine filters the rows:
+// the grid behind it keeps showing its rows meanwhile, as it did when the condition was applied.
+TEST_F(LongCommandsLastPhaseTest, TheGridKeepsItsRowsDrawnDuringALongSelection) {
+    OpenLargeDocument(kRecords);
+    app::Form1& form = *form_;
+    QImage gridBefore;
+    QImage gridDuring;
+    bool applied = false;
+    // Two timers: the condition is applied from within the first, whose ticks wait for it.
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<app::Selection*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || applied) {
+            return;
+        }
+        applied = true;
+        QTest::keyClicks(dialog->TxtSelect,
+                         QStringLiteral("EXISTS (SELECT 1 FROM DOVAZOV a, DOVAZOV b, DOVAZOV c "
+                                        "WHERE a.N1 + b.N1 + c.N1 < 0)"));
+        gridBefore = form.TDBGrid1->grab().toImage();
+        QTest::mouseClick(dialog->CmdSelect[0], Qt::LeftButton);
+    });
+    QTimer watching;
+    QObject::connect(&watching, &QTimer::timeout, [&] {
+        if (QWidget* wait = WaitWindow(); wait != nullptr && gridDuring.isNull()) {
+            gridDuring = form.TDBGrid1->grab().toImage();
+            QTest::mouseClick(wait->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
+                              Qt::LeftButton);
+        }
+    });
+    typing.start(1);
+    watching.start(1);
+    testing_support::ChooseMenuCommand(form, form.MnuSelection);
+    if (form.selection != nullptr && form.selection->isVisible()) {
+        form.selection->reject(); // the cancelled condition leaves the dialog open
+    }
+    typing.stop();
+    watching.stop();
+    ASSERT_TRUE(applied);
+    ASSERT_FALSE(gridDuring.isNull()) << "no wait window";
+    EXPECT_TRUE(gridDuring == gridBefore) << "the grid was not drawn as it was";
+    EXPECT_EQ(document::Data1().recordset().recordCount(), kRecords);
 }
 
 } // namespace

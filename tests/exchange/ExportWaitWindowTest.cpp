@@ -13,9 +13,9 @@
 #include "common/AppError.h"
 #include "document/DistributionReader.h"
 #include "exchange/ExportCommands.h"
-#include "exchange/ExportFinish.h"
 #include "exchange/ExportTable.h"
 #include "exchange/OptionsExport.h"
+#include "platform/FinishWithEvents.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -354,14 +354,14 @@ TEST(ExportFinishTest, TheWindowsTakeTheirEventsWhileTheFilesArePutInPlace) {
     QTimer::singleShot(0, [&handled] { handled = true; });
     {
         const testing_support::HangGuard guard("a finish that waits for the windows' events");
-        EXPECT_TRUE(exchange::FinishWithEvents([&handled] {
+        EXPECT_TRUE(platform::FinishWithEvents([&handled] {
             while (!handled) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }));
     }
     EXPECT_TRUE(handled);
-    EXPECT_THROW(static_cast<void>(exchange::FinishWithEvents([] {
+    EXPECT_THROW(static_cast<void>(platform::FinishWithEvents([] {
                      throw platform::FileWriteError(QStringLiteral("No space left on device"),
                                                     QStringLiteral("t.dbf"));
                  })),
@@ -373,7 +373,7 @@ TEST(ExportFinishTest, TheWindowsTakeTheirEventsWhileTheFilesArePutInPlace) {
 TEST(ExportFinishTest, ACancelPressedBeforeTheFinishRunsNothing) {
     const testing_support::CancellingFeedback cancelling;
     bool ran = false;
-    EXPECT_FALSE(exchange::FinishWithEvents([&ran] { ran = true; }));
+    EXPECT_FALSE(platform::FinishWithEvents([&ran] { ran = true; }));
     EXPECT_FALSE(ran);
 }
 
