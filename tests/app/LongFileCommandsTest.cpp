@@ -30,15 +30,6 @@ using testing_support::ScriptedPrompter;
 
 constexpr int kRecords = 60000;
 
-QWidget* WaitWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("frmMessage") && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
 // What the user meets while the wait window is up: the values the progress bar paints, and at
 // each tick of a timer of the windows' thread, the first time, a click on the Edit menu and keys
 // typed in the title box, which wait for the program to take its events.
@@ -65,7 +56,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched == form_.ProgressBar1 &&
-            WaitWindow() != nullptr) {
+            app_test::ShownWaitWindow() != nullptr) {
             barValues.insert(form_.ProgressBar1->value());
         }
         return false;
@@ -73,7 +64,7 @@ protected:
 
 private:
     void tick() {
-        if (WaitWindow() == nullptr) {
+        if (app_test::ShownWaitWindow() == nullptr) {
             return;
         }
         ++ticks;
@@ -225,7 +216,7 @@ class CancelWhenShown final {
 public:
     explicit CancelWhenShown(bool armedNow) : armed(armedNow) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* wait = WaitWindow();
+            QWidget* wait = app_test::ShownWaitWindow();
             if (!armed || pressed || wait == nullptr) {
                 return;
             }
@@ -287,7 +278,7 @@ TEST_F(LongFileCommandsTest, CancelLeavesEverythingAsItWas) {
         QTimer confirm;
         QObject::connect(&confirm, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (confirmed || modal == nullptr || modal == WaitWindow()) {
+            if (confirmed || modal == nullptr || modal == app_test::ShownWaitWindow()) {
                 return;
             }
             confirmed = true;
@@ -335,7 +326,7 @@ TEST_F(LongFileCommandsTest, SavePutsItsFileInPlaceWhileTheWindowsTakeTheirEvent
     std::atomic<bool> tickedInFsync{false};
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!inFsync || ticked || WaitWindow() == nullptr) {
+        if (!inFsync || ticked || app_test::ShownWaitWindow() == nullptr) {
             return;
         }
         QMenuBar* bar = form_->menuBar();

@@ -158,6 +158,15 @@ inline bool IsWaitWindow(const QWidget* window) {
     return window != nullptr && window->objectName() == QLatin1String("frmMessage");
 }
 
+// The wait window of a long command while it is on screen, else null.
+inline QWidget* ShownWaitWindow() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto shown = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
+        return IsWaitWindow(window) && window->isVisible();
+    });
+    return shown == windows.end() ? nullptr : *shown;
+}
+
 // While it lives, closes every modal dialog that an event loop shows (the period dialog of New).
 class DialogCloser {
 public:

@@ -31,15 +31,6 @@ using testing_support::TypeText;
 
 constexpr int kRecords = 30000;
 
-QWidget* WaitWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("frmMessage") && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
 // Posts a left click at `point` of `widget`, as the window system hands it over once the program
 // takes its events.
 void PostClick(QWidget* widget, QPoint point) {
@@ -73,7 +64,7 @@ public:
 private:
     static int OnCommit(void* self) {
         auto* hook = static_cast<DuringCommit*>(self);
-        if (!hook->acted && WaitWindow() != nullptr) {
+        if (!hook->acted && app_test::ShownWaitWindow() != nullptr) {
             hook->acted = true;
             hook->act_();
         }
@@ -164,7 +155,7 @@ TEST_F(LongCommandsLastPhaseTest, TheCommitDisablesCancelDropsInputAndKeepsTheGr
         QString waitText;
         QImage gridDuring;
         const DuringCommit user([&] {
-            QWidget* wait = WaitWindow();
+            QWidget* wait = app_test::ShownWaitWindow();
             auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
             cancelEnabled = cancel->isEnabled();
             waitText = wait->findChild<QLabel*>(QStringLiteral("lblMsg"))->text();
@@ -296,7 +287,7 @@ TEST_F(LongCommandsLastPhaseTest, TheGridKeepsItsRowsDrawnDuringALongSelection) 
     });
     QTimer watching;
     QObject::connect(&watching, &QTimer::timeout, [&] {
-        if (QWidget* wait = WaitWindow(); wait != nullptr && gridDuring.isNull()) {
+        if (QWidget* wait = app_test::ShownWaitWindow(); wait != nullptr && gridDuring.isNull()) {
             gridDuring = form.TDBGrid1->grab().toImage();
             QTest::mouseClick(wait->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
                               Qt::LeftButton);

@@ -27,16 +27,6 @@ using testing_support::TypeText;
 // Records enough for ten steps of the progress bar over several blocks of rows.
 constexpr int kRecords = 30000;
 
-// The wait window while it is on screen, else null.
-QWidget* WaitWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("frmMessage") && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
 // What a user sees of a command while it runs: the texts the wait window paints, the values the
 // progress bar paints while that window is up, and the longest time between two ticks of a timer
 // of the windows' thread. `onTick` runs at each tick.
@@ -71,7 +61,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && WaitWindow() != nullptr) {
+        if (event->type() == QEvent::Paint && app_test::ShownWaitWindow() != nullptr) {
             if (watched->objectName() == QLatin1String("lblMsg")) {
                 waitTexts << static_cast<QLabel*>(watched)->text();
             } else if (watched == bar_) {
@@ -187,7 +177,7 @@ TEST_F(LongCommandsWindowTest, AClickWhileTheCommandRunsOpensNoMenu) {
         bool clicked = false;
         app::Form1& form = *form_;
         CommandWatch watch(form.ProgressBar1, [&clicked, &form] {
-            if (clicked || WaitWindow() == nullptr) {
+            if (clicked || app_test::ShownWaitWindow() == nullptr) {
                 return;
             }
             clicked = true;

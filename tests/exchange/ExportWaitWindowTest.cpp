@@ -53,12 +53,7 @@ const TableEntry kEntries[] = {
 
 // The wait window while it is on screen, else null.
 app::frmMessage* ShownWaitWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* wait = qobject_cast<app::frmMessage*>(window); wait && wait->isVisible()) {
-            return wait;
-        }
-    }
-    return nullptr;
+    return qobject_cast<app::frmMessage*>(app_test::ShownWaitWindow());
 }
 
 // What the user sees while an export runs: the texts the wait window paints and the values the
