@@ -15,6 +15,7 @@
 #include "support/DocumentBenchData.h"
 #include "support/EventGaps.h"
 #include "support/MedianReporter.h"
+#include "support/ParadoxRows.h"
 
 #include <QFile>
 #include <algorithm>
@@ -77,13 +78,7 @@ void BM_TableExport(benchmark::State& state) {
     Report(state);
 }
 
-// The first records of the document, as many as a Paradox 3.x table of every column holds.
-document::RecordSet ParadoxRows() {
-    const std::int64_t limit = exchange::ParadoxRowLimit(exchange::TableColumns({}));
-    return document::RecordSet::open(
-        document::WorkDb(),
-        QStringLiteral("SELECT Counter FROM DOVAZOV ORDER BY Counter LIMIT %1").arg(limit));
-}
+using bench::ParadoxRows;
 
 void BM_ParadoxRowsAsText(benchmark::State& state) {
     OpenFresh();

@@ -13,6 +13,7 @@
 #include "support/Answering.h"
 #include "support/DocumentBenchData.h"
 #include "support/EventGaps.h"
+#include "support/ParadoxRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,13 +59,7 @@ void BM_DatabaseExportCommand(benchmark::State& state) {
     }
 }
 
-// The first records of the document, as many as a Paradox 3.x table of every column holds.
-document::RecordSet ParadoxRows() {
-    const std::int64_t limit = exchange::ParadoxRowLimit(exchange::TableColumns({}));
-    return document::RecordSet::open(
-        document::WorkDb(),
-        QStringLiteral("SELECT Counter FROM DOVAZOV ORDER BY Counter LIMIT %1").arg(limit));
-}
+using bench::ParadoxRows;
 
 void BM_ParadoxExportCommand(benchmark::State& state) {
     OpenFresh();
