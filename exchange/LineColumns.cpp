@@ -1,6 +1,7 @@
 #include "exchange/LineColumns.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace exchange {
 
@@ -49,10 +50,6 @@ QByteArrayView LineColumns::bytes(int start, int length) const {
     }
     const qsizetype from = offset(start - 1);
     return QByteArrayView(bytes_).sliced(from, offset(start - 1 + qsizetype{length}) - from);
-}
-
-QByteArrayView LineColumns::bytesFrom(int start) const {
-    return bytes(start, static_cast<int>(text_.size()));
 }
 
 } // namespace exchange

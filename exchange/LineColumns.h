@@ -25,15 +25,12 @@ public:
     // character before it.
     LineColumns(QByteArray bytes, ColumnUnit unit);
 
-    ColumnUnit unit() const { return unit_; }
     // One character a column, for the digits, signs and letters of ASCII that a fixed-column
     // reader looks for: ASCII as it stands, any other character as U+FFFD, which matches none.
     QStringView text() const { return text_; }
     // The bytes of columns `start` (1-based) to `start + length - 1`; a range beyond the end of the
     // line reads as empty or shorter, as Columns does.
     QByteArrayView bytes(int start, int length) const;
-    // The bytes from column `start` to the end of the line.
-    QByteArrayView bytesFrom(int start) const;
 
 private:
     // The byte where column `column` (0-based) starts; the line's size past its last column.
