@@ -70,6 +70,27 @@ QString OffTheGlobeMessage() {
          "liggen (breedte boven 90°, lengte boven 180° of minuten boven 60)."});
 }
 
+// Why the PCX5 waypoints whose letters stand elsewhere were left out.
+QString NotInItsColumnsMessage() {
+    return platform::InLangue(
+        {"Les waypoints laissés de côté n'ont pas été importés : les lettres d'hémisphère et les "
+         "chiffres de leur position ne se trouvent pas dans leurs colonnes (la latitude en "
+         "colonne 11, les colonnes comptées en octets ou en caractères), et l'endroit où ils se "
+         "trouvent ne peut pas être lu.",
+         "The waypoints left out were not imported: their hemisphere letters and digits do not "
+         "stand in their columns (the latitude in column 11, the columns counted in bytes or in "
+         "characters), and where they lie cannot be read.",
+         "Die ausgelassenen Wegpunkte wurden nicht importiert: die Buchstaben der Hemisphäre und "
+         "die Ziffern ihrer Position stehen nicht in ihren Spalten (die Breite in Spalte 11, die "
+         "Spalten in Bytes oder in Zeichen gezählt), und wo sie liegen, lässt sich nicht lesen.",
+         "I waypoint tralasciati non sono stati importati: le lettere dell'emisfero e le cifre "
+         "della loro posizione non stanno nelle loro colonne (la latitudine nella colonna 11, le "
+         "colonne contate in byte o in caratteri), e dove si trovano non si può leggere.",
+         "De weggelaten waypoints zijn niet geïmporteerd: de letters van het halfrond en de "
+         "cijfers van hun positie staan niet in hun kolommen (de breedte in kolom 11, de kolommen "
+         "geteld in bytes of in tekens), en waar ze liggen kan niet worden gelezen."});
+}
+
 // The waypoints imported without a date because their date text is no date in the chosen layout:
 // how many, the first of them, and where to set the layout.
 QString DatesLeftEmptyMessage(int count, const QString& first, int layout) {
@@ -155,7 +176,8 @@ bool ImportCoord(const QString& path, int systemIndex) {
 
 int ImportPcx5Records(const QString& path) {
     ImportReport report;
-    report.leftOutBecause(OffTheGlobeMessage());
+    bool offTheGlobe = false;
+    bool notInItsColumns = false;
     const int added = [&] {
         const platform::WaitCursor busy;
         return HidingProgressOnError([&] {
@@ -170,8 +192,9 @@ int ImportPcx5Records(const QString& path) {
                     lines.push_back(line);
                 },
                 [&read](double fraction) { read = fraction; },
-                [&report](qint64 line, const QString& waypoint) {
+                [&](qint64 line, const QString& waypoint, Pcx5LeftOut why) {
                     report.leftOut(line, waypoint);
+                    (why == Pcx5LeftOut::OffTheGlobe ? offTheGlobe : notInItsColumns) = true;
                 }));
             transaction.commit();
             ReportUnplaced(transaction, lines, report);
@@ -179,6 +202,14 @@ int ImportPcx5Records(const QString& path) {
         });
     }();
     // One message: the waypoints without a position and those left out and why, the letters.
+    QStringList why;
+    if (offTheGlobe) {
+        why.append(OffTheGlobeMessage());
+    }
+    if (notInItsColumns) {
+        why.append(NotInItsColumnsMessage());
+    }
+    report.leftOutBecause(why.join(QLatin1Char('\r')));
     report.show();
     return added;
 }

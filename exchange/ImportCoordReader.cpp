@@ -354,12 +354,29 @@ QString CoordFileReader::readField() {
     QString value;
     qsizetype end = 0;
     if (pos_ < line_.size() && line_[pos_] == QLatin1Char('"')) {
-        const qsizetype close = line_.indexOf(QLatin1Char('"'), pos_ + 1);
-        if (close < 0) {
-            fail(common::kTypeMismatch, QStringLiteral("a quoted text has no closing quote"));
+        // A quote in the text is doubled, as spreadsheets write it.
+        qsizetype from = pos_ + 1;
+        qsizetype close = -1;
+        for (;;) {
+            close = line_.indexOf(QLatin1Char('"'), from);
+            if (close < 0) {
+                fail(common::kTypeMismatch, QStringLiteral("a quoted text has no closing quote"));
+            }
+            value += QStringView(line_).sliced(from, close - from);
+            if (close + 1 >= line_.size() || line_[close + 1] != QLatin1Char('"')) {
+                break;
+            }
+            value += QLatin1Char('"');
+            from = close + 2;
         }
-        value = line_.mid(pos_ + 1, close - pos_ - 1);
         end = line_.indexOf(QLatin1Char(','), close + 1);
+        // Blanks may follow the closing quote; any other text would be lost.
+        const QStringView after =
+            QStringView(line_).sliced(close + 1, (end < 0 ? line_.size() : end) - close - 1);
+        if (!after.trimmed().isEmpty()) {
+            fail(common::kTypeMismatch, QStringLiteral("text after the closing quote of \"%1\": %2")
+                                            .arg(value, after.trimmed().toString()));
+        }
     } else {
         end = line_.indexOf(QLatin1Char(','), pos_);
         value = (end < 0 ? line_.mid(pos_) : line_.mid(pos_, end - pos_));

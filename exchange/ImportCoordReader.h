@@ -26,9 +26,10 @@ struct CoordText {
 };
 
 // Reads the records of a coordinate import file: fields separated by commas or line ends, leading
-// blanks skipped, a text in double quotes taken without them; one comment line ("*" first) may
-// stand before each record, and blank lines between records are skipped. Every line is bounded,
-// and a line that holds control characters is refused. The file is read as UTF-8 or
+// blanks skipped, a text in double quotes taken without them and each doubled quote in it as one
+// quote (as spreadsheets write it), text other than blanks after its closing quote refused by its
+// line; one comment line ("*" first) may stand before each record, and blank lines between
+// records are skipped. Every line is bounded, and a line that holds control characters is refused. The file is read as UTF-8 or
 // Windows-1252 (platform::TextDecoding::Detected). Errors are AppErrors whose description names
 // the line; a record that fails on a line that does not hold the fields of the system's layout
 // (a file separated by semicolons, a file of another system) is refused with a message that names

@@ -4,12 +4,14 @@
 #include "common/Numeric.h"
 #include "document/FreeFields.h"
 #include "exchange/ImportText.h"
+#include "exchange/LineColumns.h"
 #include "geodesy/Angles.h"
 #include "geodesy/DatumTables.h"
 #include "geodesy/Molodensky.h"
 #include "platform/TextFile.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -28,7 +30,15 @@ constexpr int kPeersPositionLine = kPositionLine - 1;
 constexpr int kDatumLinesAbove = 3;
 constexpr int kWaypointLinesBelow = 3;
 
-double NumberAt(const QString& line, int start, int length) {
+constexpr int kNameColumn = 4;
+constexpr int kNameWidth = 6;
+constexpr int kLatitudeColumn = 11;
+constexpr int kLongitudeColumn = 23;
+// What a line left out because its letters stand elsewhere is named by: its first characters from
+// its name on.
+constexpr qsizetype kNamedCharacters = 40;
+
+double NumberAt(QStringView line, int start, int length) {
     const double value = common::NumericValue(Utf8Of(ColumnsView(line, start, length)));
     if (!std::isfinite(value)) {
         throw common::AppError(common::kOverflow);
@@ -36,7 +46,7 @@ double NumberAt(const QString& line, int start, int length) {
     return value;
 }
 
-float SingleAt(const QString& line, int start, int length) {
+float SingleAt(QStringView line, int start, int length) {
     const double value = NumberAt(line, start, length);
     if (std::fabs(value) > 3.4e38) {
         throw common::AppError(common::kOverflow);
@@ -45,18 +55,31 @@ float SingleAt(const QString& line, int start, int length) {
 }
 
 // Degrees, minutes and the fraction of a minute from their columns, as decimal degrees.
-double Angle(const QString& line, int hemisphere, QChar negative, int degrees, int degreeWidth) {
+double Angle(QStringView line, QChar negative, int hemisphere, int degreeWidth) {
     const std::string sign =
         ColumnsView(line, hemisphere, 1) == QStringView(&negative, 1) ? "-" : "+";
+    const int degrees = hemisphere + 1;
     const float d = SingleAt(line, degrees, degreeWidth);
     const float m = SingleAt(line, degrees + degreeWidth, 2);
     const float s = static_cast<float>(60.0 * NumberAt(line, degrees + degreeWidth + 2, 4));
     return geodesy::DmsToDecimal(d, m, s, sign);
 }
 
-constexpr int kLatitudeColumn = 11;
-constexpr int kLongitudeColumn = 23;
-constexpr int kNameEnd = 9; // the name takes columns 4 to 9
+// A waypoint line left out, and why.
+struct LeftOutLine {
+    QString what; // what the line holds: its name and position, or its first characters
+    Pcx5LeftOut why;
+
+    // The error of a read that has nowhere to leave the line out.
+    std::string description() const {
+        return (why == Pcx5LeftOut::OffTheGlobe
+                    ? QStringLiteral("the position of %1 cannot be on the globe")
+                    : QStringLiteral("the hemisphere letters and digits of \"%1\" do not stand "
+                                     "in their columns"))
+            .arg(what)
+            .toStdString();
+    }
+};
 
 // A waypoint's position as the line writes it, and how far its fields stand from their columns.
 struct Pcx5Position {
@@ -83,28 +106,54 @@ std::optional<double> DegreesOfMinutesText(const QString& text, bool negative, d
 
 // Peers write the degrees without leading zeros ("N121.12600" for 1 21.126 N, "S10.84200" for
 // 0 10.842 S), which moves every later field to the left: the position is read by its hemisphere
-// letters and digits, and the later fields where the longitude's letter puts them. A line whose
-// position is not written so is read by the columns.
-Pcx5Position PositionOf(const QString& line) {
+// letters and digits, the latitude's letter in its column, and the later fields where the
+// longitude's letter puts them.
+std::optional<Pcx5Position> PositionByLetters(QStringView line) {
     static const QRegularExpression markers(
-        QStringLiteral(R"(^ *([NS])(\d{1,4}(?:\.\d+)?) +([EW])(\d{1,5}(?:\.\d+)?)(?= |$))"));
-    Pcx5Position p;
-    const QRegularExpressionMatch match = markers.match(QStringView(line).mid(kNameEnd));
-    if (match.hasMatch()) {
-        const auto lat =
-            DegreesOfMinutesText(match.captured(2), match.captured(1) == QLatin1String("S"), 90.0);
-        const auto lon =
-            DegreesOfMinutesText(match.captured(4), match.captured(3) == QLatin1String("W"), 180.0);
-        p.possible = lat && lon;
-        p.lat = lat.value_or(0.0);
-        p.lon = lon.value_or(0.0);
-        p.shift = static_cast<int>(match.capturedStart(3)) + kNameEnd + 1 - kLongitudeColumn;
-        p.written = match.captured(1) + match.captured(2) + QLatin1Char(' ') + match.captured(3) +
-                    match.captured(4);
-        return p;
+        QStringLiteral(R"(^([NS])(\d{1,4}(?:\.\d+)?) +([EW])(\d{1,5}(?:\.\d+)?)(?= |$))"));
+    const QRegularExpressionMatch match = markers.match(line.mid(kLatitudeColumn - 1));
+    if (!match.hasMatch()) {
+        return std::nullopt;
     }
-    p.lat = Angle(line, kLatitudeColumn, QLatin1Char('S'), 12, 2);
-    p.lon = Angle(line, kLongitudeColumn, QLatin1Char('W'), 24, 3);
+    Pcx5Position p;
+    const auto lat =
+        DegreesOfMinutesText(match.captured(2), match.captured(1) == QLatin1String("S"), 90.0);
+    const auto lon =
+        DegreesOfMinutesText(match.captured(4), match.captured(3) == QLatin1String("W"), 180.0);
+    p.possible = lat && lon;
+    p.lat = lat.value_or(0.0);
+    p.lon = lon.value_or(0.0);
+    p.shift = static_cast<int>(match.capturedStart(3)) + kLatitudeColumn - kLongitudeColumn;
+    p.written = match.captured(1) + match.captured(2) + QLatin1Char(' ') + match.captured(3) +
+                match.captured(4);
+    return p;
+}
+
+// Whether column `column` holds one of `letters`.
+bool LetterAt(QStringView line, int column, QLatin1StringView letters) {
+    const QStringView at = ColumnsView(line, column, 1);
+    return at.size() == 1 && letters.contains(at);
+}
+
+// Whether columns `column` to `column + count - 1` all hold digits.
+bool DigitsAt(QStringView line, int column, int count) {
+    const QStringView at = ColumnsView(line, column, count);
+    return at.size() == count &&
+           std::all_of(at.begin(), at.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A position not written as PositionByLetters reads it, read by the columns, when its hemisphere
+// letters and the whole degrees and minutes stand in them.
+std::optional<Pcx5Position> PositionByColumns(QStringView line) {
+    if (!LetterAt(line, kLatitudeColumn, QLatin1StringView("NS")) ||
+        !DigitsAt(line, kLatitudeColumn + 1, 4) ||
+        !LetterAt(line, kLongitudeColumn, QLatin1StringView("EW")) ||
+        !DigitsAt(line, kLongitudeColumn + 1, 5)) {
+        return std::nullopt;
+    }
+    Pcx5Position p;
+    p.lat = Angle(line, QLatin1Char('S'), kLatitudeColumn, 2);
+    p.lon = Angle(line, QLatin1Char('W'), kLongitudeColumn, 3);
     if (!std::isfinite(p.lat) || !std::isfinite(p.lon)) {
         throw common::AppError(common::kOverflow);
     }
@@ -114,11 +163,35 @@ Pcx5Position PositionOf(const QString& line) {
     return p;
 }
 
+// A waypoint line in the columns its writer counted, and its position.
+struct PlacedLine {
+    LineColumns columns;
+    Pcx5Position position;
+};
+
+// The columns of a line are its bytes, or in UTF-8 its characters when they are not the bytes
+// and the bytes hold no position: the first counting whose columns hold the position's letters.
+std::optional<PlacedLine> Placed(const QByteArray& line, bool utf8) {
+    std::vector<LineColumns> countings{LineColumns(line, ColumnUnit::Byte)};
+    if (utf8 && std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
+        countings.emplace_back(line, ColumnUnit::Character);
+    }
+    for (const auto read : {PositionByLetters, PositionByColumns}) {
+        for (const LineColumns& columns : countings) {
+            if (std::optional<Pcx5Position> position = read(columns.text())) {
+                return PlacedLine{columns, std::move(*position)};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // "1998/03/27" when columns 63, 67 and 73 hold "-", "-" and ":" and the month is one of the
 // twelve; empty otherwise. Whether the date test held goes to `dated`.
-QString WaypointDate(const QString& line, int shift, bool& dated) {
+QString WaypointDate(const LineColumns& columns, int shift, platform::TextFileReader& file,
+                     bool& dated) {
     const auto at = [&](int column, int length) {
-        return ColumnsView(line, column + shift, length);
+        return ColumnsView(columns.text(), column + shift, length);
     };
     dated = at(63, 1) == QLatin1String("-") && at(67, 1) == QLatin1String("-") &&
             at(73, 1) == QLatin1String(":");
@@ -138,27 +211,26 @@ QString WaypointDate(const QString& line, int shift, bool& dated) {
     date += QLatin1Char(static_cast<char>('0' + month / 10)); // two digits: 1 to 12
     date += QLatin1Char(static_cast<char>('0' + month % 10));
     date += QLatin1Char('/');
-    date += at(61, 2);
+    date += file.decode(columns.bytes(61 + shift, 2));
     return date;
 }
 
-} // namespace
-
-Pcx5Shift Pcx5ShiftOf(const QString& line6) {
-    Pcx5Shift s;
-    s.da = NumberAt(line6, 31, 13);
-    s.df = NumberAt(line6, 45, 13);
-    s.dx = NumberAt(line6, 59, 13);
-    s.dy = NumberAt(line6, 73, 13);
-    s.dz = NumberAt(line6, 87, 13);
-    return s;
-}
-
-document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
-                              const Pcx5Document& doc) {
-    const Pcx5Position position = PositionOf(line);
+// One waypoint line as a row of DOVAZOV; LeftOutLine for a line left out.
+document::Record Pcx5Waypoint(const QByteArray& line, platform::TextFileReader& file,
+                              const Pcx5Shift& shift, const Pcx5Document& doc) {
+    const std::optional<PlacedLine> placed = Placed(line, file.utf8());
+    if (!placed) {
+        const QByteArrayView fromName =
+            QByteArrayView(line).sliced(std::min<qsizetype>(kNameColumn - 1, line.size()));
+        throw LeftOutLine{file.decode(fromName).simplified().left(kNamedCharacters),
+                          Pcx5LeftOut::NotInItsColumns};
+    }
+    const LineColumns& columns = placed->columns;
+    const Pcx5Position& position = placed->position;
+    const QString name = file.decode(columns.bytes(kNameColumn, kNameWidth));
     if (!position.possible) {
-        throw Pcx5OffTheGlobe(ColumnsView(line, 4, 6).trimmed().toString(), position.written);
+        throw LeftOutLine{name.trimmed() + QLatin1Char(' ') + position.written,
+                          Pcx5LeftOut::OffTheGlobe};
     }
     double wgsLat = 0;
     double wgsLon = 0;
@@ -176,17 +248,17 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
     r.N2 = 1;
     r.DATUM = QString::fromStdString(datums.FromCode);
     r.ORIGINAL = LatLonText("deg", outLat, outLon);
-    r.DATE = WaypointDate(line, position.shift, dated);
+    r.DATE = WaypointDate(columns, position.shift, file, dated);
     constexpr qsizetype kCommentRoom = 64; // the longest comment: 6 + 1 + 40 + 1 + 5 characters
     QString text;
     text.reserve(kCommentRoom);
-    text += ColumnsView(line, 4, 6);
+    text += name;
     if (!dated) {
         text += QLatin1Char(' ');
-        text += ColumnsView(line, 61 + position.shift, 40);
+        text += file.decode(columns.bytes(61 + position.shift, 40));
     }
     text += QLatin1Char(' ');
-    text += ColumnsView(line, 55 + position.shift, 5);
+    text += file.decode(columns.bytes(55 + position.shift, 5));
     if (!doc.separator.isEmpty()) {
         text.replace(doc.separator, QStringLiteral(" "));
     }
@@ -194,12 +266,25 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
     return r;
 }
 
+} // namespace
+
+Pcx5Shift Pcx5ShiftOf(const QString& line6) {
+    Pcx5Shift s;
+    s.da = NumberAt(line6, 31, 13);
+    s.df = NumberAt(line6, 45, 13);
+    s.dx = NumberAt(line6, 59, 13);
+    s.dy = NumberAt(line6, 73, 13);
+    s.dz = NumberAt(line6, 87, 13);
+    return s;
+}
+
 QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
                      const std::function<void(const document::Record&, qint64)>& sink,
                      const std::function<void(double)>& read,
-                     const std::function<void(qint64, const QString&)>& leftOut) {
+                     const std::function<void(qint64, const QString&, Pcx5LeftOut)>& leftOut) {
     platform::TextFileReader file(path, kMaxLineBytes, platform::TextDecoding::Detected);
     qint64 lineNumber = 0;
+    // A line's bytes: the waypoints' fields are cut from them, in the columns the writer counted.
     const auto nextLine = [&] {
         ++lineNumber;
         if (file.atEnd()) {
@@ -208,8 +293,8 @@ QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
                 AtLine(lineNumber, QStringLiteral("the file ends inside its header"))
                     .toStdString());
         }
-        QString line = file.readLine();
-        if (HoldsBinary(line)) {
+        QByteArray line = file.readRawLine();
+        if (HoldsBinary(QByteArrayView(line))) {
             throw common::AppError(
                 common::kTypeMismatch,
                 AtLine(lineNumber, QStringLiteral("the line holds binary data, not text"))
@@ -225,7 +310,7 @@ QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
     // the datum line stands three lines above it and the waypoints begin three lines below it.
     std::vector<QString> header;
     for (int i = 1; i <= kPositionLine; ++i) {
-        header.push_back(nextLine());
+        header.push_back(file.decode(nextLine()));
     }
     const auto isPositionLine = [&](int number) {
         return header[static_cast<std::size_t>(number - 1)] == QLatin1String(kPcx5PositionLine);
@@ -250,7 +335,7 @@ QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
         nextLine();
     }
     while (!file.atEnd()) {
-        const QString line = nextLine();
+        const QByteArray line = nextLine();
         if (line.trimmed().isEmpty()) {
             continue;
         }
@@ -258,12 +343,12 @@ QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
             read(static_cast<double>(file.position()) / static_cast<double>(file.size()));
         }
         try {
-            sink(Pcx5Waypoint(line, shift, doc), lineNumber);
-        } catch (const Pcx5OffTheGlobe& e) {
+            sink(Pcx5Waypoint(line, file, shift, doc), lineNumber);
+        } catch (const LeftOutLine& e) {
             if (!leftOut) {
-                throw atLine(common::AppError(common::kInvalidCall, e.what()));
+                throw atLine(common::AppError(common::kInvalidCall, e.description()));
             }
-            leftOut(lineNumber, e.name + QStringLiteral(" ") + e.written);
+            leftOut(lineNumber, e.what, e.why);
         } catch (const common::AppError& e) {
             throw atLine(e);
         }

@@ -19,17 +19,14 @@ public:
     Pcx5NotLatLonDm() : std::runtime_error("positions not in LAT LON DM") {}
 };
 
-// A waypoint whose position cannot be on the globe: a latitude beyond 90 degrees, a longitude
-// beyond 180, minutes beyond 60. `name` is the waypoint's, `written` its position as written.
-class Pcx5OffTheGlobe : public std::runtime_error {
-public:
-    Pcx5OffTheGlobe(QString name, QString written)
-        : std::runtime_error(
-              ("the position of " + name + " (" + written + ") cannot be on the globe")
-                  .toStdString()),
-          name(std::move(name)), written(std::move(written)) {}
-    QString name;
-    QString written;
+// Why a waypoint line is left out.
+enum class Pcx5LeftOut {
+    // Its position cannot be on the globe: a latitude beyond 90 degrees, a longitude beyond 180,
+    // minutes beyond 60.
+    OffTheGlobe,
+    // Its hemisphere letters and digits do not stand in their columns, counted in bytes or in
+    // characters: where it lies cannot be told.
+    NotInItsColumns,
 };
 
 // The five shift parameters of a PCX5 file's datum towards WGS84.
@@ -44,27 +41,31 @@ struct Pcx5Document {
     QString separator = QStringLiteral("/");
 };
 
-// One waypoint line as a row of DOVAZOV: PERIOD, N1, N2 1, DATUM FromCode, ORIGINAL "deg" with
-// the position shifted from the file's datum to FromCode, DATE, COMMENT. The position is read by
-// its hemisphere letters and digits ("N5142.35400 W00831.33200", however many leading zeros the
-// degrees have), and the fields after it where the longitude's letter puts them; a line whose
-// position is not written so is read by the columns. Pcx5OffTheGlobe for a position that cannot
-// be; other errors are the conversion's.
-document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift, const Pcx5Document& doc);
-
 // Reads a PCX5 waypoint file (a header whose position line stands on line 9, or on line 8 as
 // peers write it, the datum line three lines above it, the waypoints from three lines below it,
 // one a line; blank lines are skipped), read as UTF-8 or Windows-1252 (platform::TextDecoding
-// Detected), and hands each waypoint's row and its line to `sink`. Pcx5NotLatLonDm
-// when neither line is the position line; AppErrors whose description names the line for a file
-// that ends inside its header, a line that holds binary data or one too long, and any conversion
-// error. A waypoint whose position cannot be on the globe goes to `leftOut` (its line, and "CAMP01
-// N9530.000 E00415.300"), or, without it, is an error 5. `read`, when given, is told before each
-// waypoint how much of the file has been read (0 to 1). Returns the characters read as base letters
-// (platform::TextFileReader::notHeld).
+// Detected), and hands each waypoint's row and its line to `sink`.
+//
+// A waypoint line becomes a row of DOVAZOV: PERIOD, N1, N2 1, DATUM FromCode, ORIGINAL "deg" with
+// the position shifted from the file's datum to FromCode, DATE, COMMENT. Its columns are taken
+// where its writer put them: one a byte (Windows-1252, and UTF-8 padded with C's printf widths),
+// else one a character of UTF-8, whichever holds the latitude's letter in column 11; a letter is
+// read as its base letters (platform::TextFileReader::decode) only once its field is cut out. The
+// position is read by its hemisphere letters and digits ("N5142.35400 W00831.33200", however many
+// leading zeros the degrees have), and the fields after it where the longitude's letter puts
+// them; a line whose position is not written so is read by the columns when its letters and
+// digits stand in them.
+//
+// Pcx5NotLatLonDm when neither line is the position line; AppErrors whose description names the
+// line for a file that ends inside its header, a line that holds binary data or one too long, and
+// any conversion error. A waypoint left out goes to `leftOut` with its line, what it holds
+// ("CAMP01 N9530.000 E00415.300" for a position off the globe, the line from its name on for one
+// whose letters stand elsewhere) and why, or, without it, is an error 5. `read`, when given, is
+// told before each waypoint how much of the file has been read (0 to 1). Returns the characters
+// read as base letters (platform::TextFileReader::notHeld).
 QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
                      const std::function<void(const document::Record&, qint64)>& sink,
                      const std::function<void(double)>& read = {},
-                     const std::function<void(qint64, const QString&)>& leftOut = {});
+                     const std::function<void(qint64, const QString&, Pcx5LeftOut)>& leftOut = {});
 
 } // namespace exchange

@@ -189,7 +189,10 @@ QByteArray TextFileReader::readRawLine() {
 }
 
 QString TextFileReader::readLine() {
-    const QByteArray bytes = readRawLine();
+    return decode(readRawLine());
+}
+
+QString TextFileReader::decode(QByteArrayView bytes) {
     if (!utf8_) {
         return DecodeWindows1252(bytes);
     }

@@ -50,6 +50,10 @@ public:
     bool atEnd();
     // The next line without its line end; error 62 past the end.
     QString readLine();
+    // Bytes of the file, a line or a field of one, as readLine gives a line: in the file's
+    // encoding, the characters a distribution file cannot hold read as base letters and noted in
+    // notHeld(). For readers that find their fields in a line's bytes.
+    QString decode(QByteArrayView bytes);
     // The next line's raw bytes, without its line end. A line longer than the limit is error 14,
     // whose description names the file and the line.
     QByteArray readRawLine();

@@ -214,6 +214,43 @@ TEST_F(ImportCoordTest, FilesInUtf8AndWindows1252KeepTheirLetters) {
     }
 }
 
+// Spreadsheets write a text that holds quotes in quotes, each of its quotes doubled: each pair is
+// one quote, in every layout. Text after a closing quote is refused by its line, never dropped.
+TEST_F(ImportCoordTest, DoubledQuotesInAQuotedTextAreOneQuote) {
+    struct Case {
+        int system;
+        const char* line; // as LibreOffice Calc and Excel save the cells in CSV
+        const char* comment;
+    };
+    const Case cases[] = {
+        {0, R"(1,50.5,4.25,1,1,2023/05/02,"Bois ""du Roi""")", R"(Bois "du Roi")"},
+        {2, R"(1,31,500000,5600000,1,1,,"""Chêne"", près du ""Bois"", 2 m")",
+         R"("Chêne", près du "Bois", 2 m)"},
+        {5, R"(1,"TQ12345678",1,1,,"""")", R"(")"},
+        {7, R"(1,150123.5,170456,1,1,"","a ""b"" c" )", R"(a "b" c)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(
+            exchange::ImportCoordRecords(
+                WriteUtf8Lines(QStringLiteral("calc.csv"), {QString::fromUtf8(c.line)}), c.system),
+            1);
+        EXPECT_EQ(*Table().back().COMMENT, QString::fromUtf8(c.comment));
+    }
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    EXPECT_FALSE(exchange::ImportCoord(
+        WriteLines(QStringLiteral("cut.csv"), {QStringLiteral("1,50,4,1,1,,a"),
+                                               QStringLiteral(R"(1,50,4,1,1,,"Bois "du Roi"")")}),
+        0));
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString told = prompter.messages()[0].text;
+    EXPECT_TRUE(told.contains(
+        QStringLiteral(R"(Line 2: text after the closing quote of "Bois ": du Roi"")")))
+        << told.toStdString();
+    EXPECT_EQ(RowCount(), 4);
+}
+
 // A letter a distribution file cannot hold is imported as its base letter, and named.
 TEST_F(ImportCoordTest, LettersTheFileCannotHoldAreNamed) {
     ScriptedPrompter prompter;

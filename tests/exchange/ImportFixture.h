@@ -25,6 +25,19 @@ inline QString AtColumns(const std::vector<std::pair<int, QString>>& pieces) {
     return line;
 }
 
+// The same line in UTF-8 with each column one byte, as C's printf widths pad UTF-8 text.
+inline QByteArray AtByteColumns(const std::vector<std::pair<int, QString>>& pieces) {
+    QByteArray line;
+    for (const auto& [column, text] : pieces) {
+        const QByteArray bytes = text.toUtf8();
+        if (line.size() < column - 1) {
+            line.append(column - 1 - line.size(), ' ');
+        }
+        line = line.left(column - 1) + bytes + line.mid(column - 1 + bytes.size());
+    }
+    return line;
+}
+
 // A working table bound to the grid, the real datums with WGS84 as the degree, UTM and destination
 // datum, so that a recomputed position can be checked against the text it came from.
 class ImportTest : public testing_support::DistributionTest {

@@ -9,6 +9,7 @@
 namespace {
 
 using document::Record;
+using import_test::AtByteColumns;
 using import_test::AtColumns;
 using import_test::ImportTest;
 using testing_support::AnswerWith;
@@ -88,6 +89,97 @@ TEST_F(ImportPcx5Test, AUtf8FileKeepsItsLettersAndColumns) {
     ASSERT_EQ(prompter.messages().size(), 1U);
     EXPECT_TRUE(prompter.messages()[0].text.contains(QStringLiteral("\"Ł\" (U+0141)")))
         << prompter.messages()[0].text.toStdString();
+}
+
+// Writers pad a UTF-8 line in bytes (C's printf widths) or in characters; a Windows-1252 line has
+// one byte a character. Each line is read in the columns its writer padded, before a letter the
+// distribution file cannot hold is imported as one or more base letters (№ as No, ﬁ as fi), so
+// that the position, the date and the name are the line's.
+TEST_F(ImportPcx5Test, EachLineIsReadInTheColumnsItsWriterPadded) {
+    enum class Padded { Bytes, Characters, Windows1252 };
+    struct Case {
+        const char* name;
+        Padded padded;
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"Αθή", Padded::Bytes, "??? ABCDE"},
+        {"北京", Padded::Bytes, "?? ABCDE"},
+        {"🏔K2", Padded::Bytes, "?K2 ABCDE"},
+        {"№123", Padded::Bytes, "No123 ABCDE"},
+        {"ﬁord", Padded::Bytes, "fiord ABCDE"},
+        {"Ñuño", Padded::Bytes, "Ñuño ABCDE"},
+        {"№12345", Padded::Characters, "No12345 ABCDE"},
+        {"ﬁord12", Padded::Characters, "fiord12 ABCDE"},
+        {"Αθήνα1", Padded::Characters, "?????1 ABCDE"},
+        {"FORÊT1", Padded::Windows1252, "FORÊT1 ABCDE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document::WorkDb().exec("DELETE FROM DOVAZOV");
+        const std::vector<std::pair<int, QString>> pieces{
+            {1, QStringLiteral("W")},          {4, QString::fromUtf8(c.name)},
+            {11, QStringLiteral("S3758.290")}, {23, QStringLiteral("E02343.584")},
+            {55, QStringLiteral("ABCDE")},     {61, QStringLiteral("27-MAR-98 00:00:00")}};
+        QString path;
+        if (c.padded == Padded::Windows1252) {
+            path =
+                WriteLines(QStringLiteral("cp1252.wpt"), Header() + QStringList{AtColumns(pieces)});
+        } else {
+            QByteArray bytes = Header().join(QLatin1Char('\n')).toUtf8() + '\n';
+            bytes += c.padded == Padded::Bytes ? AtByteColumns(pieces) : AtColumns(pieces).toUtf8();
+            path = WriteFile(QStringLiteral("utf8.wpt"), bytes + '\n');
+        }
+        // A name imported as other letters is named in a message.
+        ScriptedPrompter prompter;
+        if (!QString::fromUtf8(c.comment).startsWith(QString::fromUtf8(c.name))) {
+            prompter.expect(AnswerWith(platform::Answer::Ok));
+        }
+        ASSERT_EQ(exchange::ImportPcx5Records(path), 1);
+        const Record r = Table().at(0);
+        // 37 58.290 S, 23 43.584 E as the line writes them.
+        EXPECT_EQ(*r.ORIGINAL, QLatin1String("deg -37.97150 +023.72640"));
+        EXPECT_EQ(*r.DATE, QLatin1String("1998/03/27"));
+        EXPECT_EQ(*r.COMMENT, QString::fromUtf8(c.comment));
+    }
+}
+
+// A line whose hemisphere letters or digits do not stand in their columns is left out and named
+// by its line, never placed where the line does not say.
+TEST_F(ImportPcx5Test, ALineWithoutItsLettersInTheirColumnsIsLeftOutAndNamed) {
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    ASSERT_EQ(
+        Import(Header() + QStringList{Waypoint(QStringLiteral("A"), QStringLiteral("N5030.600"),
+                                               QStringLiteral("E00415.300")),
+                                      // A name two columns too long.
+                                      AtColumns({{1, QStringLiteral("W")},
+                                                 {4, QStringLiteral("ABCDEFGH")},
+                                                 {13, QStringLiteral("N5030.600")},
+                                                 {25, QStringLiteral("E00415.300")}}),
+                                      Waypoint(QStringLiteral("P1"), QStringLiteral("X5030.600"),
+                                               QStringLiteral("E00415.300")),
+                                      Waypoint(QStringLiteral("P2"), QStringLiteral("N50a0.600"),
+                                               QStringLiteral("E00415.300")),
+                                      Waypoint(QStringLiteral("P3"), QStringLiteral("N5030.600"),
+                                               QStringLiteral(" 00415.300"))}),
+        1);
+    EXPECT_EQ(*Table().at(0).ORIGINAL, QLatin1String("deg +50.51000 +004.25500"));
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString told = prompter.messages()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Of the file's rows, 0 got no position and 4 were "
+                                               "left out")))
+        << told.toStdString();
+    for (const char* named :
+         {"\rLine 13: left out (ABCDEFGH N5030.600 E00415.300)",
+          "\rLine 14: left out (P1 X5030.600", "\rLine 15: left out (P2 N50a0.600",
+          "\rLine 16: left out (P3 N5030.600 00415.300"}) {
+        EXPECT_TRUE(told.contains(QString::fromUtf8(named))) << named << "\n" << told.toStdString();
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("their hemisphere letters and digits do not stand in "
+                                             "their columns")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("cannot be on the globe"))) << told.toStdString();
 }
 
 TEST_F(ImportPcx5Test, SouthAndWestAndTheDateTest) {

@@ -2,7 +2,8 @@
 // waypoint lands where the GPX the files were written from puts it, or is named in a message.
 // The MapSource files were written by Debian's gpsbabel 1.8 from waypoints.gpx and
 // issue_points.gpx; the Irish ones hold references from PROJ in the peer's layout; the PCX5 files
-// were written by an older gpsbabel (pcx5.wpt) and by hand in its layout (pcx5_short.wpt).
+// were written by an older gpsbabel (pcx5.wpt) and by hand in its layout (pcx5_short.wpt, and
+// pcx5_utf8.wpt padded in bytes).
 
 #include "../app/MainWindowFixture.h"
 #include "../geodesy/ProjReference.h"
@@ -305,6 +306,42 @@ TEST_F(ImportPeerWaypointsTest, Pcx5WaypointsLandWhereTheyWereTakenOrAreNamed) {
                               "Line 15: left out (Far E N4500.00000 E18100.00000)",
                               "Line 16: left out (Minute N4575.00000 E00400.00000)"}) {
         EXPECT_TRUE(text.contains(QLatin1String(named))) << named << "\n" << text.toStdString();
+    }
+}
+
+// A PCX5 file in UTF-8 from a writer that pads and cuts in bytes (C's printf widths): names in
+// Greek and Chinese, with an emoji, "№" and "ﬁ". Every waypoint lands where its line says, and
+// keeps its name and description, letters the distribution file cannot hold as base letters.
+TEST_F(ImportPeerWaypointsTest, AUtf8Pcx5FilePaddedInBytesLandsWhereItsLinesSay) {
+    ScriptedPrompter prompter;
+    prompter.expect(ChooseFile(PeerFile("pcx5_utf8.wpt")));
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    exchange::ImportGarmin();
+    // The lines' ddmm.mmmmm and dddmm.mmmmm in degrees; the name, description and altitude.
+    const struct {
+        double lat, lon;
+        const char* comment;
+    } expected[] = {
+        {37.9715, 23.7264, "??? ???????? ?????? 150"},
+        {39.907, 116.391, "?? ????? 44"},
+        {35.8821, 76.5139, "?K2 ? K2 base camp ? 5000"},
+        {50.45, 30.523, "No7 Station No7 170"},
+        {62.102, 7.094, "fiord Geiranger fiord 10"},
+        {-33.4555, -70.599, "Ñuño Ñuñoa, Santiago 560"},
+        {1.28, 103.85, "?? ??? Singapore 15"},
+    };
+    const std::vector<Record> rows = Table();
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].ORIGINAL->toStdString());
+        EXPECT_NEAR(*rows[i].LATITUDE, expected[i].lat, 1e-9);
+        EXPECT_NEAR(*rows[i].LONGITUDE, expected[i].lon, 1e-9);
+        EXPECT_EQ(rows[i].COMMENT->simplified(), QString::fromUtf8(expected[i].comment));
+    }
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString text = prompter.messages()[0].text;
+    for (const char* named : {"\"№\" (U+2116)", "\"ﬁ\" (U+FB01)", "\"北\" (U+5317)"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(named))) << named << "\n" << text.toStdString();
     }
 }
 
