@@ -132,7 +132,15 @@ QString DelimitedField(QStringView line) {
         return (close < 0 ? line.sliced(i + 1) : line.sliced(i + 1, close - i - 1)).toString();
     }
     const qsizetype comma = line.indexOf(QLatin1Char(','), i);
-    return (comma < 0 ? line.sliced(i) : line.sliced(i, comma - i)).toString();
+    return WithoutTrailingBlanks(comma < 0 ? line.sliced(i) : line.sliced(i, comma - i)).toString();
+}
+
+QStringView WithoutTrailingBlanks(QStringView line) {
+    qsizetype end = line.size();
+    while (end > 0 && (line[end - 1] == QLatin1Char(' ') || line[end - 1] == QLatin1Char('\t'))) {
+        --end;
+    }
+    return line.first(end);
 }
 
 QString PeriodLine(const PeriodScheme& scheme, int year) {

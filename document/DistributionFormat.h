@@ -30,6 +30,8 @@ inline constexpr int kCountWidth = 5;      // columns 22-26 and 27-31
 inline constexpr int kDateWidth = 10;      // columns 32-41
 inline constexpr int kDatumWidth = 5;      // columns 43-47
 inline constexpr int kOriginalWidth = 24;  // columns 48-71
+// The last column of the position (the longitude's).
+inline constexpr int kPositionColumnsEnd = 2 + kLatitudeWidth + kLongitudeWidth;
 // A line of at most this many characters carries only period, position and counts.
 inline constexpr int kShortLineLength = 31;
 // Every column before the comment (columns 1-71): a record line as written is never shorter.
@@ -40,8 +42,11 @@ inline constexpr int kFixedColumnsLength = 71;
 bool IsCurrentLayout(QByteArrayView firstLine);
 
 // One comma-delimited field of a line: leading blanks and tabs skipped, then the text up to the
-// first comma or the end of the line; a text in double quotes is taken without its quotes.
+// first comma or the end of the line, less the blanks and tabs an editor may leave after it; a
+// text in double quotes is taken without its quotes.
 QString DelimitedField(QStringView line);
+// A header line less the blanks and tabs at its end.
+QStringView WithoutTrailingBlanks(QStringView line);
 
 // ---- Period line ----
 

@@ -74,10 +74,6 @@ struct NotARecord {
 struct Header {
     bool current = false;
     QString datum;                            // current layout: the datum line's field
-    bool hasBlock = false;                    // current layout: a free-field block before "<END>"
-    QString separatorLine;                    // the block's first line, as its field reads
-    QString separator;                        // the block's separator ("/" for an empty field)
-    QStringList definitionLines;              // the block's lines that are not blank
     std::optional<FreeFieldModel> freeFields; // what an open installs (nothing: none)
     QString title;
     QString comment;
@@ -119,75 +115,81 @@ QStringList DefinitionParts(const QString& line) {
     return parts;
 }
 
-// Compares the merged file's free-field block with the document's definitions, by position.
-void CheckMergedFields(const Header& header, const DocumentState& doc) {
-    if (header.separator != doc.FreeFieldSeparator) {
-        throw MergeRefused{QStringLiteral("Field definition not compatible with current file!") +
-                           QStringLiteral("\r\n") + header.separator};
-    }
-    for (qsizetype i = 0; i < header.definitionLines.size(); ++i) {
-        const QStringList parts = DefinitionParts(header.definitionLines[i]);
-        const QString shown = parts[0] + QLatin1Char(',') + parts[1] + QLatin1Char(',') + parts[2];
-        const bool beyond = i >= static_cast<qsizetype>(doc.FreeFields.size());
-        if (beyond ||
-            TrimBlanks(parts[0]).toUpper() != TrimBlanks(doc.FreeFields[i].Code).toUpper() ||
-            TrimBlanks(parts[1]).toUpper() != TrimBlanks(doc.FreeFields[i].Label).toUpper() ||
-            common::NumericValue(parts[2].toStdString()) != doc.FreeFields[i].Number) {
-            throw MergeRefused{
-                QStringLiteral("Field definition not compatible with current file!") +
-                QStringLiteral("\r\n") + shown};
-        }
+QString FieldsNotCompatible(const QString& shown) {
+    return QStringLiteral("Field definition not compatible with current file!") +
+           QStringLiteral("\r\n") + shown;
+}
+
+// Compares a definition of the merged file's free-field block with the document's definition at
+// the same position.
+void CheckMergedDefinition(const QStringList& parts, qsizetype index, const DocumentState& doc) {
+    const bool beyond = index >= static_cast<qsizetype>(doc.FreeFields.size());
+    if (beyond ||
+        TrimBlanks(parts[0]).toUpper() != TrimBlanks(doc.FreeFields[index].Code).toUpper() ||
+        TrimBlanks(parts[1]).toUpper() != TrimBlanks(doc.FreeFields[index].Label).toUpper() ||
+        common::NumericValue(parts[2].toStdString()) != doc.FreeFields[index].Number) {
+        throw MergeRefused{FieldsNotCompatible(parts[0] + QLatin1Char(',') + parts[1] +
+                                               QLatin1Char(',') + parts[2])};
     }
 }
 
-// The free-field model of a file's block, as an open installs it. An empty separator field still
-// heads the block as it was read; only the separator becomes "/".
-FreeFieldModel ModelOfBlock(const Header& header) {
-    FreeFieldModel model = StartFreeFieldModel(header.separatorLine);
-    model.FreeFieldSeparator = header.separator;
-    for (const QString& line : header.definitionLines) {
-        DefinitionParts(line);
-        if (!AddDefinitionLine(model, line)) {
+// Whether a line of the header is "<END>", in any case; editors may leave blanks after it.
+bool IsEndLine(QStringView line) {
+    return deg::WithoutTrailingBlanks(line).compare(QLatin1String(deg::kEndLine),
+                                                    Qt::CaseInsensitive) == 0;
+}
+
+// Reads the free-field block of the current layout from its separator field to its "<END>" line.
+// A merge into a document with free fields compares the block with them; an open, and a merge
+// into a document without any, take the block's definitions. A definition that fails is told on
+// its own line.
+void ReadFieldBlock(Lines& lines, const QString& separatorField, int mode, Header& header) {
+    const DocumentState& doc = Document();
+    const QString separator = separatorField.isEmpty() ? QStringLiteral("/") : separatorField;
+    const bool compare = mode == kMergeMode && doc.FreeFieldCount != 0;
+    if (compare && separator != doc.FreeFieldSeparator) {
+        throw MergeRefused{FieldsNotCompatible(separator)};
+    }
+    // An empty separator field still heads the block as it was read; only the separator is "/".
+    FreeFieldModel model = StartFreeFieldModel(separatorField);
+    model.FreeFieldSeparator = separator;
+    qsizetype index = 0;
+    for (;;) {
+        const QString line = Decoded(lines.next());
+        if (IsEndLine(line)) {
+            break;
+        }
+        if (TrimBlanks(line).isEmpty()) {
+            continue;
+        }
+        const QStringList parts = DefinitionParts(line);
+        if (compare) {
+            CheckMergedDefinition(parts, index++, doc);
+        } else if (!AddDefinitionLine(model, line)) {
             throw common::AppError(common::kOverflow);
         }
     }
-    return model;
+    if (!compare) {
+        header.freeFields = std::move(model);
+    }
 }
 
 // Reads the lines before the records, and runs the merge checks where they stand.
 Header ReadHeader(Lines& lines, int mode, const QString& programFolder) {
     Header header;
-    const DocumentState& doc = Document();
     const QByteArray first = lines.next();
     header.current = deg::IsCurrentLayout(first);
     if (header.current) {
         header.datum = deg::DelimitedField(Decoded(lines.next()));
-        const QString field = deg::DelimitedField(Decoded(lines.next()));
-        if (field != QLatin1String(deg::kEndLine)) {
-            header.hasBlock = true;
-            header.separatorLine = field;
-            header.separator = field.isEmpty() ? QStringLiteral("/") : field;
-            for (;;) {
-                const QString line = Decoded(lines.next());
-                if (line.compare(QLatin1String(deg::kEndLine), Qt::CaseInsensitive) == 0) {
-                    break;
-                }
-                if (!TrimBlanks(line).isEmpty()) {
-                    header.definitionLines.append(line);
-                }
-            }
-        }
         if (mode == kMergeMode) {
             const QString mine = TrimBlanks(QString::fromStdString(geodesy::Datums().DestCode));
             if (TrimBlanks(header.datum).toUpper() != mine.toUpper()) {
                 throw MergeRefused{QStringLiteral("Datum not compatible with current file.")};
             }
-            if (doc.FreeFieldCount != 0 && header.hasBlock) {
-                CheckMergedFields(header, doc);
-            }
         }
-        if (header.hasBlock && (mode == kOpenMode || doc.FreeFieldCount == 0)) {
-            header.freeFields = ModelOfBlock(header);
+        const QString field = deg::DelimitedField(Decoded(lines.next()));
+        if (field != QLatin1String(deg::kEndLine)) {
+            ReadFieldBlock(lines, field, mode, header);
         }
         header.title = Decoded(lines.next());
     } else {
@@ -245,6 +247,10 @@ std::size_t FieldNumberOfEngineText(const std::string& text) {
     return 0;
 }
 
+// What a last line without its line end is: whole; kept though it stops inside the fixed columns;
+// or cut inside its position, and left out.
+enum class Unended { Whole, Kept, Cut };
+
 // Appends the record lines through one prepared statement. Returns true when a short record
 // line was met.
 class RecordAppender {
@@ -259,19 +265,23 @@ public:
         }
     }
 
-    // Whether a last line without its line end is a record cut off while the file was written:
-    // one that stops inside the fixed columns. A line holding them all is whole, as editors
-    // such as Notepad leave the last line of a file without its line end; so is a short line
-    // holding every column of the short records that the older layout has.
-    bool isCutShort(QByteArrayView line) const {
-        if (olderLayout_ && line.size() == deg::kShortLineLength) {
-            return false;
+    // How a last line without its line end reads: as it would with its line end. One that stops
+    // inside the fixed columns may have lost only its trailing blanks to an editor, or been cut
+    // off while the file was written: it is kept and told, or left out and told when its position
+    // columns are cut. A line holding them all is whole, as Notepad and many scripts leave the
+    // last line; so is a line holding every column of the short records of the older layout.
+    Unended unended(QByteArrayView line) const {
+        line = RecordColumns(line);
+        if (EndsData(line) || IsBlankLine(line) || line.size() >= deg::kFixedColumnsLength ||
+            (olderLayout_ && line.size() == deg::kShortLineLength)) {
+            return Unended::Whole;
         }
-        return line.size() < deg::kFixedColumnsLength && !EndsData(line) && !IsBlankLine(line);
+        return line.size() < deg::kPositionColumnsEnd ? Unended::Cut : Unended::Kept;
     }
 
     // Returns false when the line ends the data.
     bool append(QByteArrayView line) {
+        line = RecordColumns(line);
         if (EndsData(line)) {
             return false;
         }
@@ -348,6 +358,16 @@ public:
     const char* field() const { return field_; }
 
 private:
+    // The columns a line holds. In the older layout, which the writer never writes, a short line
+    // followed by blanks is the short line: the blanks hold no date, datum or coordinate text.
+    QByteArrayView RecordColumns(QByteArrayView line) const {
+        if (olderLayout_ && line.size() > deg::kShortLineLength &&
+            IsBlankLine(line.sliced(deg::kShortLineLength))) {
+            return line.first(deg::kShortLineLength);
+        }
+        return line;
+    }
+
     static bool EndsData(QByteArrayView line) {
         return line.size() <= deg::kShortLineLength && deg::IsEndMarker(line);
     }
@@ -456,7 +476,11 @@ struct ReadOutcome {
     Header header;
     std::int16_t destIndex = 0; // an open of the current layout: the index of its datum
     bool shortLines = false;
-    qint64 cutLine = 0; // the number of a last record line cut short and left out, else 0
+    // A last record line without its line end that stops inside the fixed columns: its number
+    // and length, and whether it was left out.
+    qint64 unendedLine = 0;
+    qsizetype unendedLength = 0;
+    bool unendedLeftOut = false;
 };
 
 // The index of a file's datum. A datum this installation does not know: shifts go to "EUR-M",
@@ -538,9 +562,15 @@ ReadOutcome ReadRecords(Lines& lines, LineSource& source, const QString& fileNam
         try {
             while (!lines.atEnd()) {
                 const QByteArray line = lines.next();
-                if (!source.lineEnded() && appender.isCutShort(line)) {
-                    outcome.cutLine = lines.number();
-                    break;
+                if (const Unended unended =
+                        source.lineEnded() ? Unended::Whole : appender.unended(line);
+                    unended != Unended::Whole) {
+                    outcome.unendedLine = lines.number();
+                    outcome.unendedLength = line.size();
+                    outcome.unendedLeftOut = unended == Unended::Cut;
+                    if (outcome.unendedLeftOut) {
+                        break;
+                    }
                 }
                 if (!appender.append(line)) {
                     break;
@@ -603,7 +633,8 @@ void Install(const ReadOutcome& outcome, const QString& fileName, int mode,
         hooks.showDocumentBoxes(title, comment);
     }
     Call(hooks.dimensionneGrille);
-    doc.FileModified = (mode == kMergeMode || outcome.shortLines || outcome.cutLine != 0) ? -1 : 0;
+    doc.FileModified =
+        (mode == kMergeMode || outcome.shortLines || outcome.unendedLeftOut) ? -1 : 0;
 
     Call(hooks.focusGrid);
     if (hooks.majLastFiles) {
@@ -621,23 +652,49 @@ QString FailureText(const std::exception& error) {
     return QString::fromStdString(error.what());
 }
 
-// The last record line of `fileName`, line `line`, was cut short and left out.
-void TellCutRecord(const QString& fileName, qint64 line) {
-    platform::MsgBox(
-        platform::InLangue(
-            {"Le dernier enregistrement de %1 (ligne %2) est coupé : le fichier s'arrête au "
-             "milieu de la ligne. Il a été laissé de côté.",
-             "The last record of %1 (line %2) is cut off: the file ends in the middle of the "
-             "line. It was left out.",
-             "Der letzte Datensatz von %1 (Zeile %2) ist abgeschnitten: die Datei endet mitten "
-             "in der Zeile. Er wurde ausgelassen.",
-             "L'ultimo record di %1 (riga %2) è troncato: il file finisce a metà della riga. È "
-             "stato tralasciato.",
-             "Het laatste record van %1 (regel %2) is afgebroken: het bestand eindigt midden in "
-             "de regel. Het is weggelaten."})
-            .arg(fileName)
-            .arg(line),
-        platform::Buttons::Ok, platform::Icon::Exclamation);
+// The last record line of `fileName` stops inside the fixed columns without a line end: kept with
+// the columns it lacks blank, or left out when its position is cut.
+void TellUnendedRecord(const QString& fileName, const ReadOutcome& outcome) {
+    const QString text =
+        outcome.unendedLeftOut
+            ? platform::InLangue(
+                  {"Le dernier enregistrement de %1 (ligne %2) est coupé : le fichier s'arrête au "
+                   "milieu de la ligne. Il a été laissé de côté.",
+                   "The last record of %1 (line %2) is cut off: the file ends in the middle of the "
+                   "line. It was left out.",
+                   "Der letzte Datensatz von %1 (Zeile %2) ist abgeschnitten: die Datei endet "
+                   "mitten in der Zeile. Er wurde ausgelassen.",
+                   "L'ultimo record di %1 (riga %2) è troncato: il file finisce a metà della riga. "
+                   "È stato tralasciato.",
+                   "Het laatste record van %1 (regel %2) is afgebroken: het bestand eindigt midden "
+                   "in de regel. Het is weggelaten."})
+            : platform::InLangue(
+                  {"Le dernier enregistrement de %1 (ligne %2) s'arrête sans fin de ligne à la "
+                   "colonne %3, avant la fin de ses colonnes fixes (%4) : un éditeur a pu enlever "
+                   "les blancs de sa fin, ou le fichier a été coupé pendant son écriture. Il a été "
+                   "gardé ; les colonnes qui lui manquent sont vides.",
+                   "The last record of %1 (line %2) stops without a line end at column %3, before "
+                   "the end of its fixed columns (%4): an editor may have removed the blanks at "
+                   "its end, or the file was cut off while it was written. It was kept; the "
+                   "columns it lacks are blank.",
+                   "Der letzte Datensatz von %1 (Zeile %2) endet ohne Zeilenende in Spalte %3, vor "
+                   "dem Ende seiner festen Spalten (%4): ein Editor kann die Leerzeichen an seinem "
+                   "Ende entfernt haben, oder die Datei wurde beim Schreiben abgeschnitten. Er "
+                   "wurde behalten; die fehlenden Spalten sind leer.",
+                   "L'ultimo record di %1 (riga %2) finisce senza fine riga alla colonna %3, prima "
+                   "della fine delle sue colonne fisse (%4): un editor può averne tolto gli spazi "
+                   "finali, oppure il file è stato troncato durante la scrittura. È stato "
+                   "conservato; le colonne che gli mancano sono vuote.",
+                   "Het laatste record van %1 (regel %2) eindigt zonder regeleinde in kolom %3, "
+                   "vóór het einde van zijn vaste kolommen (%4): een editor kan de spaties aan het "
+                   "einde hebben verwijderd, of het bestand is tijdens het schrijven afgebroken. "
+                   "Het is behouden; de kolommen die ontbreken zijn leeg."});
+    const QString line = QString::number(outcome.unendedLine);
+    platform::MsgBox(outcome.unendedLeftOut
+                         ? text.arg(fileName, line)
+                         : text.arg(fileName, line, QString::number(outcome.unendedLength),
+                                    QString::number(deg::kFixedColumnsLength)),
+                     platform::Buttons::Ok, platform::Icon::Exclamation);
 }
 
 // Newer versions of `fileName` that a killed save left whole beside it.
@@ -730,8 +787,8 @@ bool ChargeDegFrom(LineSource& source, const QString& fileName, int mode,
             Install(read, fileName, mode, hooks);
             return read;
         }();
-        if (outcome.cutLine != 0) {
-            TellCutRecord(fileName, outcome.cutLine);
+        if (outcome.unendedLine != 0) {
+            TellUnendedRecord(fileName, outcome);
         }
         return true;
     } catch (const MergeRefused& refusal) {

@@ -92,9 +92,11 @@ inline constexpr int kMergeMode = 1;
 // two are compatible: the same datum, and the same free fields and separator when both have
 // some). Both layouts are read; after an open of the older layout every position is recomputed.
 //
-// A last line without a line end is the mark of a file cut off while it was written: a record
-// line there is left out, and the user told (after the read, naming the file and the line); the
-// document is then marked as changed. Short record lines that end properly are read as ever.
+// A last line without its line end reads as it would with one. Where it stops inside the fixed
+// columns (an editor may have trimmed its blanks, or the file was cut off while it was written)
+// the user is told after the read, naming the file and the line: the record is kept with the
+// columns it lacks blank, or left out when the columns of its position are cut, and the document
+// then marked as changed. Header lines may end in blanks; a refused header names its line.
 //
 // The read is all or nothing: the table is changed in one transaction, and the document's
 // header values (datum, free fields, period scheme, title, comment, FileModified, caption) are

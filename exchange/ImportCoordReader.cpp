@@ -5,6 +5,7 @@
 #include "exchange/GpsPositionText.h"
 #include "exchange/ImportText.h"
 #include "geodesy/DatumTables.h"
+#include "geodesy/Ifbl.h"
 #include "platform/StringTable.h"
 
 #include <cfloat>
@@ -133,10 +134,14 @@ QString SixFieldText(CoordSystem system, const QString& reference) {
         return Code(system) + QLatin1Char(' ') + r.left(2) + QLatin1Char(' ') + r.mid(2);
     }
     default: { // ifb
-        // Stored as the record editor writes it, without the dots and blanks that often part the
-        // block, the square and the subsquare ("L6.23.43"), so that it can be edited there.
+        // Stored as the record editor writes it, without the blanks and the dots that often part
+        // the block, the square and the subsquare ("L6.23.43"), so that it can be edited there.
+        // Any other text with a dot ("12.34") is kept as it stands: it names no square.
         QString code = reference;
-        code.removeIf([](QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(' '); });
+        code.remove(QLatin1Char(' '));
+        if (geodesy::IsDottedIfblCode(code.toStdString())) {
+            code.remove(QLatin1Char('.'));
+        }
         return QStringLiteral("ifb ") + code;
     }
     }

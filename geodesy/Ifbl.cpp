@@ -55,9 +55,39 @@ int SubsquareCode(int i, int j) {
 
 } // namespace
 
+bool IsDottedIfblCode(std::string_view code) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (code.size() < 2 || !letter(code[0]) || !digit(code[1])) {
+        return false;
+    }
+    std::size_t at = 2;
+    int pairs = 0;
+    bool dotted = false;
+    while (at < code.size()) {
+        if (code[at] == '.') {
+            dotted = true;
+            ++at;
+        }
+        if (at + 2 > code.size() || !digit(code[at]) || !digit(code[at + 1]) || ++pairs > 2) {
+            return false;
+        }
+        at += 2;
+    }
+    return dotted;
+}
+
 void IfblToLambert(std::string& code, double& x, double& y, std::int32_t& status) {
-    // Blanks, and the dots that often part the block, the square and the subsquare ("L6.23.43").
-    std::erase_if(code, [](char c) { return c == ' ' || c == '.'; });
+    std::erase(code, ' ');
+    // The dots that often part the block, the square and the subsquare ("L6.23.43") go; any other
+    // text with a dot is a number or a typing slip, and names no square.
+    if (code.find('.') != std::string::npos) {
+        if (!IsDottedIfblCode(code)) {
+            status = -1;
+            return;
+        }
+        std::erase(code, '.');
+    }
     if (code.size() != 2 && code.size() != 4 && code.size() != 6) {
         status = -1;
         return;

@@ -8,13 +8,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace geodesy {
 
+// Whether `code`, without blanks, is a code written with dots between its block, its 4 km square
+// and its 1 km square ("L6.23.43", "L6.23"): a letter, the column digit, then one or two pairs of
+// digits, with a dot before at least one pair. A number with a point ("12.34", "1.5") is none.
+bool IsDottedIfblCode(std::string_view code);
+
 // Lambert 72 x and y (metres) of the centre of the square named by `code`. The caller's code is
-// cleaned in place (blanks and dots removed, then upper-cased once its length is accepted). A code
-// whose length is not 2, 4 or 6, or whose first character is "I" or comes after "M", sets status to
-// -1 and leaves x and y unchanged; on success status is not written.
+// cleaned in place (blanks removed, and the dots of a dotted code; then upper-cased once its length
+// is accepted). Any other code holding a dot, a code whose length is not 2, 4 or 6, or one whose
+// first character is "I" or comes after "M", sets status to -1 and leaves x and y unchanged; on
+// success status is not written.
 void IfblToLambert(std::string& code, double& x, double& y, std::int32_t& status);
 
 // Code of the block (length 2), 4 km square (length 4) or 1 km square (any other length) that holds

@@ -506,16 +506,34 @@ TEST_F(FileCommandsTest, MergeKeepsTheFileAndMarksTheDocument) {
     EXPECT_EQ(form_->model->rowCount(), 10);
 }
 
-// Notepad and many scripts leave a file's last line without its line end: Open, Merge and the
-// recent files read that last record as any other, and Save keeps it. A copy cut off inside a
-// record's fixed columns is told, and its cut record left out.
-TEST_F(FileCommandsTest, ALastLineWithoutItsLineEndIsReadUnlessItStopsInsideTheRecord) {
+// Notepad, many scripts and the editors that trim trailing blanks leave a file's last line without
+// its line end: Open, Merge and the recent files read that last record as any other, and Save
+// keeps it. One that stops inside its fixed columns is kept and told, as an editor's is; a copy
+// cut off inside a record's position is told, and its cut record left out.
+TEST_F(FileCommandsTest, ALastLineWithoutItsLineEndIsReadAsWithOne) {
     ASSERT_TRUE(original_.endsWith("haie\r\n"));
     const qsizetype lastLine = original_.lastIndexOf("\r\n", original_.size() - 3) + 2;
+    // The document saved with its last record's comment gone, then as an editor that trims the
+    // blanks at the ends of lines and adds no final line end leaves it.
+    document::WorkDb().exec("UPDATE DOVAZOV SET COMMENT = '' WHERE ORIGINAL LIKE 'deg 50.5 %'");
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    QList<QByteArray> lines = FileBytes(file_).split('\n');
+    ASSERT_TRUE(lines.takeLast().isEmpty());
+    for (QByteArray& line : lines) {
+        line.chop(1); // its CR
+        while (line.endsWith(' ')) {
+            line.chop(1);
+        }
+    }
+    const QByteArray last = "3K+50.50000   4.50000    0    0           EUR-Mdeg 50.5 4.5";
+    ASSERT_EQ(lines.back(), last);
+
     const QString notepad = path("notepad.deg");
+    const QString editor = path("editor.deg");
     const QString cut = path("cut.deg");
-    for (const auto& [file, bytes] : {std::pair{notepad, original_.chopped(2)},
-                                      std::pair{cut, original_.left(lastLine + 40)}}) {
+    for (const auto& [file, bytes] :
+         {std::pair{notepad, original_.chopped(2)}, std::pair{editor, lines.join("\r\n")},
+          std::pair{cut, original_.left(lastLine + 15)}}) {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
@@ -527,18 +545,41 @@ TEST_F(FileCommandsTest, ALastLineWithoutItsLineEndIsReadUnlessItStopsInsideTheR
     EXPECT_EQ(Rows(), 5);
     EXPECT_TRUE(lastComment().toString().endsWith("haie"));
     EXPECT_EQ(document::Document().FileModified, 0);
+    EXPECT_TRUE(prompter_->messages().empty());
 
-    prompter_->expect(ChooseFile(notepad));
+    const QString kept =
+        QStringLiteral("The last record of %1 (line %2) stops without a line end at column 59, "
+                       "before the end of its fixed columns (71): an editor may have removed the "
+                       "blanks at its end, or the file was cut off while it was written. It was "
+                       "kept; the columns it lacks are blank.")
+            .arg(editor)
+            .arg(lines.size());
+    prompter_->expect(ChooseFile(editor));
+    prompter_->expect(AnswerWith(Answer::Ok));
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
+    EXPECT_EQ(Rows(), 5);
+    EXPECT_EQ(lastComment().toString(), "//");
+    EXPECT_EQ(document::Document().FileModified, 0);
+    EXPECT_EQ(prompter_->messages().back().text.toStdString(), kept.toStdString());
+
+    prompter_->expect(ChooseFile(editor));
+    prompter_->expect(AnswerWith(Answer::Ok));
     testing_support::ChooseMenuCommand(*form_, form_->MnuFusionner);
     EXPECT_EQ(Rows(), 10);
+    EXPECT_EQ(prompter_->messages().back().text.toStdString(), kept.toStdString());
 
     prompter_->expect(AnswerWith(Answer::No)); // the merge is not saved
+    prompter_->expect(AnswerWith(Answer::Ok));
     testing_support::ChooseMenuCommand(*form_, form_->MnuLastFile.at(1));
-    EXPECT_EQ(document::Document().CurrentFile, notepad);
+    EXPECT_EQ(document::Document().CurrentFile, editor);
     EXPECT_EQ(Rows(), 5);
-    EXPECT_EQ(document::Document().FileModified, 0);
-    EXPECT_EQ(prompter_->messages().size(), 1U); // the save question alone
+    EXPECT_EQ(prompter_->messages().back().text.toStdString(), kept.toStdString());
 
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    EXPECT_TRUE(FileBytes(editor).contains("\r\n" + last + "            //\r\n"));
+
+    prompter_->expect(ChooseFile(notepad));
+    QTest::mouseClick(form_->cmd[0], Qt::LeftButton); // Open
     testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
     EXPECT_TRUE(FileBytes(notepad).endsWith(original_.mid(lastLine)));
 

@@ -145,6 +145,10 @@ TEST(DistributionFormat, DelimitedField) {
     EXPECT_EQ(deg::DelimitedField(u"\"a,b\" tail"), "a,b");
     EXPECT_EQ(deg::DelimitedField(u""), "");
     EXPECT_EQ(deg::DelimitedField(u"<END>"), "<END>");
+    // Blanks an editor leaves at the end of the field go; those inside quotes stay.
+    EXPECT_EQ(deg::DelimitedField(u"<END> \t "), "<END>");
+    EXPECT_EQ(deg::DelimitedField(u"EUR-M  ,rest"), "EUR-M");
+    EXPECT_EQ(deg::DelimitedField(u"\" / \"  "), " / ");
 }
 
 TEST(DistributionFormat, RecordLineOfTheWriterExample) {

@@ -653,41 +653,50 @@ TEST_F(DistributionReaderTest, ReadsLinesEndedByLineFeedsOrCarriageReturns) {
     }
 }
 
-// A last line without its line end that stops inside the fixed columns is a record cut off while
-// the file was written: the whole records open, and the user is told of the one left out. A last
-// line that holds every fixed column is whole, as Notepad and many scripts leave it, and reads as
-// it would with its line end.
-TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
+// A last line without its line end reads as it would with one: editors that trim trailing blanks
+// and add no final line end leave the last record so. One that stops inside the fixed columns may
+// also have been cut off while the file was written: it is kept and its line told, or left out
+// and told when the columns of its position are cut.
+TEST_F(DistributionReaderTest, ALastLineWithoutItsLineEndReadsAsWithOneAndIsToldWhenItStopsShort) {
     const QByteArray header = Lines(CurrentHeader("EUR-M", {}));
     const QByteArray record = OneRecord().toLatin1();
     const QByteArray whole = record + "\r\n";
+    // As written, without a comment, and as an editor that trims trailing blanks leaves it.
+    const QByteArray edited =
+        "1K+50.00000   4.00000    1    0" + QByteArray(11, ' ') + "EUR-M" + "deg 50.00000 4.00000";
+    enum class Told { Nothing, Kept, LeftOut };
     struct Case {
         const char* name;
         QByteArray tail;
         std::size_t rows;
-        bool told;
+        Told told;
     };
     const std::vector<Case> cases{
-        {"cut in the longitude", whole + "1K+50.00000   4.0", 1, true},
-        {"cut before the longitude", whole + "2K+51.00000", 1, true},
-        {"cut in the coordinate text", whole + record.left(60), 1, true},
-        {"cut one column short of the comment", whole + record.left(70), 1, true},
-        {"cut after the counts", whole + record.left(31), 1, true},
-        {"the only record, cut", "1K+50.00000   4", 0, true},
-        {"Notepad's last record", whole + record, 2, false},
-        {"Notepad's last record without a comment", whole + record.left(71), 2, false},
-        {"the only record, from Notepad", record, 1, false},
-        {"a short line that ends", whole + "1K+50.00000   4.00000    1    0\r\n", 2, false},
-        {"an end-of-file mark", whole + "\x1a", 1, false},
-        {"blanks", whole + "   ", 1, false},
-        {"the end of the data", whole + "FIN DU FICHIER", 1, false},
+        {"cut in the longitude", whole + "1K+50.00000   4.0", 1, Told::LeftOut},
+        {"cut before the longitude", whole + "2K+51.00000", 1, Told::LeftOut},
+        {"cut one column short of the position", whole + record.left(20), 1, Told::LeftOut},
+        {"the only record, cut", "1K+50.00000   4", 0, Told::LeftOut},
+        {"an editor's last record", whole + edited, 2, Told::Kept},
+        {"cut in the coordinate text", whole + record.left(60), 2, Told::Kept},
+        {"cut one column short of the comment", whole + record.left(70), 2, Told::Kept},
+        {"cut after the counts", whole + record.left(31), 2, Told::Kept},
+        {"cut in the counts", whole + record.left(24), 2, Told::Kept},
+        {"the position whole", whole + record.left(21), 2, Told::Kept},
+        {"Notepad's last record", whole + record, 2, Told::Nothing},
+        {"Notepad's last record without a comment", whole + record.left(71), 2, Told::Nothing},
+        {"the only record, from Notepad", record, 1, Told::Nothing},
+        {"a short line that ends", whole + "1K+50.00000   4.00000    1    0\r\n", 2, Told::Nothing},
+        {"an end-of-file mark", whole + "\x1a", 1, Told::Nothing},
+        {"blanks", whole + "   ", 1, Told::Nothing},
+        {"the end of the data", whole + "FIN DU FICHIER", 1, Told::Nothing},
     };
+    ASSERT_EQ(edited.size(), 67);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The same file with its last line ended.
         std::vector<Record> ended;
         int endedModified = 0;
-        if (!c.told) {
+        if (c.told != Told::LeftOut) {
             ScriptedPrompter prompter;
             ASSERT_TRUE(Open(WriteFile("ended.deg", header + c.tail + "\r\n")));
             ended = Contents();
@@ -695,7 +704,7 @@ TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
         }
         ScriptedPrompter prompter;
         const QString file = WriteFile("cut.deg", header + c.tail);
-        if (c.told) {
+        if (c.told != Told::Nothing) {
             prompter.expect(AnswerWith(Answer::Ok));
         }
         ASSERT_TRUE(document::OpenDistribution(file, hooks_));
@@ -705,7 +714,9 @@ TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
             EXPECT_EQ(row.LATITUDE, 50.0F);
             EXPECT_EQ(row.LONGITUDE, 4.0F);
         }
-        if (c.told) {
+        const QByteArray last = c.tail.mid(c.tail.lastIndexOf('\n') + 1);
+        switch (c.told) {
+        case Told::LeftOut:
             ASSERT_EQ(prompter.messages().size(), 1U);
             EXPECT_EQ(prompter.messages()[0].text.toStdString(),
                       QStringLiteral("The last record of %1 (line %2) is cut off: the file ends in "
@@ -714,20 +725,49 @@ TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
                           .arg(9 + c.rows)
                           .toStdString());
             EXPECT_EQ(Document().FileModified, -1); // the document is not the file
-        } else {
-            EXPECT_TRUE(prompter.messages().empty());
+            break;
+        case Told::Kept:
+            ASSERT_EQ(prompter.messages().size(), 1U);
+            EXPECT_EQ(prompter.messages()[0].text.toStdString(),
+                      QStringLiteral("The last record of %1 (line 10) stops without a line end at "
+                                     "column %2, before the end of its fixed columns (71): an "
+                                     "editor may have removed the blanks at its end, or the file "
+                                     "was cut off while it was written. It was kept; the columns "
+                                     "it lacks are blank.")
+                          .arg(file)
+                          .arg(last.size())
+                          .toStdString());
+            EXPECT_EQ(prompter.messages()[0].icon, platform::Icon::Exclamation);
+            [[fallthrough]];
+        case Told::Nothing:
+            if (c.told == Told::Nothing) {
+                EXPECT_TRUE(prompter.messages().empty());
+            }
             EXPECT_EQ(Contents(), ended);
             EXPECT_EQ(Document().FileModified, endedModified);
+            break;
         }
     }
-    // The older layout holds short records of 31 columns: such a last line is whole, while a
-    // line of that length in the current layout, which has no short records, is cut.
-    {
+    EXPECT_EQ(Table().size(), 1U); // the end of the data: the loop ran to its last case
+
+    // The older layout holds short records of 31 columns: such a last line is whole, followed by
+    // blanks or not, and reads as the short record, while a line of that length in the current
+    // layout, which has no short records, is told.
+    const QByteArray older = "Title\r\nComment\r\n 0000 - 2011   0 - 0   0 - 0\r\nx\r\ny\r\n";
+    for (const QByteArray& last :
+         {record.left(31), record.left(31) + "    ", record.left(31) + QByteArray(40, ' ')}) {
+        SCOPED_TRACE(last.size());
         ScriptedPrompter quiet;
-        const QByteArray older = "Title\r\nComment\r\n 0000 - 2011   0 - 0   0 - 0\r\nx\r\ny\r\n";
-        ASSERT_TRUE(Open(WriteFile("older.deg", older + whole + record.left(31))));
+        ASSERT_TRUE(Open(WriteFile("older.deg", older + whole + last)));
         EXPECT_TRUE(quiet.messages().empty());
-        EXPECT_EQ(Table().size(), 2U);
+        const std::vector<Record> rows = Table();
+        ASSERT_EQ(rows.size(), 2U);
+        EXPECT_EQ(rows[1].ORIGINAL, "deg +50.00000 4.00000");
+        EXPECT_EQ(rows[1].DATUM, "EUR-M");
+        EXPECT_EQ(rows[1].LATITUDE, 50.0F);
+        const std::vector<Record> unended = Contents();
+        ASSERT_TRUE(Open(WriteFile("older.deg", older + whole + last + "\r\n")));
+        EXPECT_EQ(Contents(), unended);
     }
     // Lines at hand are read alike.
     ScriptedPrompter prompter;
@@ -736,6 +776,58 @@ TEST_F(DistributionReaderTest, ARecordCutAtTheEndOfTheFileIsLeftOutAndTold) {
     ASSERT_TRUE(document::ChargeDegFrom(source, "cut.deg", document::kOpenMode, hooks_));
     EXPECT_EQ(Table().size(), 1U);
     EXPECT_EQ(prompter.messages().size(), 1U);
+}
+
+// Header lines may end in blanks, as editors and scripts leave them; a header the reader refuses
+// is told with the line at fault.
+TEST_F(DistributionReaderTest, HeaderLinesEndingInBlanksAreTakenAndARefusedHeaderNamesItsLine) {
+    const QByteArray record = "1K+50.00000   4.00000    1    0" + QByteArray(11, ' ') + "EUR-M" +
+                              "deg 50 4                nest\r\n";
+    const QByteArray blanked = "<DOVAZOV 2.0>  \r\nEUR-M \t\r\n/  \r\nHAB,Habitat,3  \r\n"
+                               "ALT,Altitude,5 \r\n<END>   \r\nTitle \r\nComment\r\n"
+                               " 0000 - 1989   1990 - 2011   0 - 0  \r\n" +
+                               StatisticsLine().toLatin1() + "  \r\nComment\r\n";
+    for (const int mode : {document::kOpenMode, document::kMergeMode}) {
+        SCOPED_TRACE(mode);
+        ScriptedPrompter prompter;
+        ASSERT_TRUE(Open(Fixture("current.deg")));
+        const QString file = WriteFile("blanks.deg", blanked + record);
+        ASSERT_TRUE(mode == document::kOpenMode ? Open(file) : Merge(file));
+        EXPECT_TRUE(prompter.messages().empty());
+        EXPECT_EQ(geodesy::Datums().DestCode, "EUR-M");
+        EXPECT_EQ(Document().FreeFieldSeparator, "/");
+        EXPECT_EQ(Document().FreeFieldCount, 2);
+        EXPECT_EQ(Table().back().COMMENT, "//nest"); // the separator counted
+        if (mode == document::kOpenMode) {
+            EXPECT_EQ(title_, "Title ");
+            EXPECT_EQ(document::CurrentPeriodScheme().PeriodOption, 1);
+        }
+    }
+
+    const QByteArray top = "<DOVAZOV 2.0>\r\nEUR-M\r\n/\r\n";
+    const QByteArray rest = "<END>\r\nT\r\nC\r\n 0000 - 2011   0 - 0   0 - 0\r\nS\r\nC\r\n";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a definition of two parts", top + "HAB,Habitat,3\r\nALT,Altitude\r\n\r\n" + rest + record,
+         "Subscript out of range: a free-field definition needs a code, a label and a "
+         "number\r\rLine 5"},
+        {"a definition number too large", top + "HAB,Habitat,99999\r\n\r\n" + rest + record,
+         "Overflow\r\rLine 4"},
+        {"a header cut short", top + "HAB,Habitat,3\r\n",
+         "This file is not a valid distribution file!\r\rLine 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompter prompter;
+        prompter.expect(AnswerWith(Answer::Ok));
+        EXPECT_FALSE(Open(WriteFile("refused.deg", c.bytes)));
+        ASSERT_EQ(prompter.messages().size(), 1U);
+        EXPECT_EQ(prompter.messages()[0].text, c.message);
+    }
 }
 
 // Names from old archives and other systems need not be UTF-8: such a file opens, and saves with

@@ -198,6 +198,36 @@ TEST_F(ImportCoordTest, IrishOneLetterSquaresAndDottedIfblCodesAreTheirSquares) 
     EXPECT_NE(*rows[7].LATITUDE, *rows[9].LATITUDE);
 }
 
+// A spreadsheet writes numbers with a point: in the IFBL column they name no square, whatever the
+// dots of a dotted code ("L6.23.43") would leave of them. They are kept as they stand, without a
+// position, and their lines told.
+TEST_F(ImportCoordTest, NumbersWithAPointInTheIfblColumnNameNoSquare) {
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    ASSERT_EQ(Import({QStringLiteral("1,12.34,1,1,,"), QStringLiteral("1,1.5,1,1,,"),
+                      QStringLiteral("1,0.5,1,1,,"), QStringLiteral("1,\"12,3\",1,1,,"),
+                      QStringLiteral("1,L6.23.43,1,1,,"), QStringLiteral("1,E4.3,1,1,,")},
+                     8),
+              6);
+    const std::vector<Record> rows = Table();
+    const char* const stored[] = {"ifb 12.34", "ifb 1.5",    "ifb 0.5",
+                                  "ifb 12.3",  "ifb L62343", "ifb E4.3"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(stored[i]);
+        EXPECT_EQ(*rows[i].ORIGINAL, QLatin1String(stored[i]));
+        EXPECT_EQ(rows[i].LATITUDE.has_value(), i == 4);
+    }
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    const QString told = prompter.messages()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Of the file's rows, 5 got no position and 0 were "
+                                               "left out")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral(
+        "\rLine 1: no position (ifb 12.34)\rLine 2: no position (ifb 1.5)\rLine 3: no position "
+        "(ifb 0.5)\rLine 4: no position (ifb 12.3)\rLine 6: no position (ifb E4.3)")))
+        << told.toStdString();
+}
+
 // Linux editors, spreadsheets and scripts write UTF-8, with or without a byte-order mark; Windows
 // programs write Windows-1252. Each is read as written, in the import and in its preview.
 TEST_F(ImportCoordTest, FilesInUtf8AndWindows1252KeepTheirLetters) {

@@ -93,6 +93,7 @@ TEST_F(CoordinateParserTest, EverySystemAndEveryTextWithoutAPosition) {
         {"IFB E43522", "BEL72", Plane("EPSG:4313", "EPSG:31370", 149512, 169680)},
         {"IFB  E43522", "BEL72", Plane("EPSG:4313", "EPSG:31370", 149512, 169680)},
         {"IFB e5", "BEL72", Plane("EPSG:4313", "EPSG:31370", 178012, 168180)},
+        {"IFB L6.23.43", "BEL72", Plane("EPSG:4313", "EPSG:31370", 204512, 50680)},
         {"LF1 650000 180000", "NTF", Plane("EPSG:4275", "EPSG:27561", 650000, 180000)},
         {"LF2 550000 250000", "NTF", Plane("EPSG:4275", "EPSG:27562", 550000, 250000)},
         {"LF3 700000 150000", "NTF", Plane("EPSG:4275", "EPSG:27563", 700000, 150000)},
@@ -137,6 +138,9 @@ TEST_F(CoordinateParserTest, EverySystemAndEveryTextWithoutAPosition) {
         {"IFB N5", "BEL72", None()},
         {"IFB E5 1", "BEL72", None()},
         {"IFB", "BEL72", None()},
+        {"IFB 12.34", "BEL72", None()}, // a number, not a dotted code
+        {"IFB 1.5", "BEL72", None()},
+        {"IFB 0.5", "BEL72", None()},
         {"LMB 0 171039.56", "BEL72", None()},
         {"LF2 600000", "NTF", None()},
         {"LF2 600000 0", "NTF", None()},

@@ -28,6 +28,17 @@ TEST(Ifbl, CodesToSquareCentres) {
         {"E4.35.22", "E43522", 149512, 169680}, // and the dots that part the usual form
         {"l6.23.43", "L62343", 204512, 50680},
         {"L6.23", "L623", 204012, 52180},
+        {"l6.2343", "L62343", 204512, 50680}, // one dot of the two
+        {"L623.43", "L62343", 204512, 50680},
+        // Any other text with a dot names no square, though it would without its dots.
+        {"12.34", "12.34", 0, 0},
+        {"1.5", "1.5", 0, 0},
+        {"0 .5", "0.5", 0, 0},
+        {"E4.3", "E4.3", 0, 0},
+        {"E4.35.2", "E4.35.2", 0, 0},
+        {".E435", ".E435", 0, 0},
+        {"E435.", "E435.", 0, 0},
+        {"E4.35.22.11", "E4.35.22.11", 0, 0},
         {"M011", "M011", 4012, 36180},        // north-west 4 km square of the south-west block
         {"M01133", "M01133", 2512, 34680},    // its south-west 1 km square
         {"E43500", "E43500", 146012, 166180}, // an unlisted subsquare: the corner
