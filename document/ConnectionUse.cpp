@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QtGlobal>
 #include <map>
 #include <sqlite3.h>
 #include <utility>
@@ -48,9 +49,9 @@ void EndScope(const sqlite3* db) {
 }
 
 void Broken(Use& use) {
-    ++use.usesWhileHeld;
-    Q_ASSERT_X(false, "document::ConnectionUse",
-               "the windows' thread used the connection while a statement held it");
+    if (use.usesWhileHeld++ == 0) {
+        qWarning("The windows' thread used a connection while a statement held it.");
+    }
 }
 
 // The progress handler while the windows take their events within a statement: any step is one

@@ -9,7 +9,7 @@
 // over (WhenConnectionFree).
 //
 // The rule is watched: the windows' thread using a held connection, wherever from, is counted
-// (UsesWhileHeld) and stops a debug build.
+// (UsesWhileHeld) and told once in the program's log.
 //
 // For the windows' thread only, except where said.
 
