@@ -27,25 +27,6 @@ using testing_support::TypeText;
 
 constexpr int kRecords = 30000;
 
-// A MapSource waypoint file of `count` waypoints over Belgium.
-bool WriteWaypointFile(const QString& file, int count) {
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    out.write("Grid\tLat/Lon hddd\xb0mm.mmm'\t\r\nDatum\tWGS 84\t\r\n\r\n"
-              "Header\tName\tDescription\tType\tPosition\tAltitude\tDepth\tProximity\t"
-              "Display Mode\tColor\tSymbol\tFacility\tCity\tState\tCountry\t\r\n");
-    for (int i = 0; i < count; ++i) {
-        out.write(QStringLiteral("Waypoint\tW%1\tsite\tUser Waypoint\tN50 %2 E4 15.000\t\t\t\t"
-                                 "Symbol & Name\tUnknown\tFlag, Blue\t\t\t\tBE\t\r\n")
-                      .arg(i, 7, 10, QLatin1Char('0'))
-                      .arg(10 + (i % 40), 2, 10, QLatin1Char('0'))
-                      .toLatin1());
-    }
-    return out.flush();
-}
-
 // At each round of events that finds the working connection held, the window manager resizes the
 // main window and maximizes it or puts it back, as a user dragging its border or double-clicking
 // its title does; and notes the statement the windows' thread last started, the one suspended.
@@ -210,7 +191,7 @@ TEST_F(HeldConnectionTest, TheGridReadsNothingWhileALongStatementLetsTheWindowsT
 TEST_F(HeldConnectionTest, TheGridReadsNothingWhileTheWaypointImportWrites) {
     OpenLargeDocument(kRecords);
     app::Form1& form = *form_;
-    ASSERT_TRUE(WriteWaypointFile(path(QStringLiteral("waypoints.txt")), kRecords));
+    ASSERT_TRUE(app_test::WriteWaypointFile(path(QStringLiteral("waypoints.txt")), kRecords));
     ShowRowsAboveASecondPage();
     ScriptedPrompter prompter;
     prompter.expect(ChooseFile(path(QStringLiteral("waypoints.txt"))));
