@@ -56,8 +56,8 @@ public:
     bool cancelPressed() const { return cancelPressed_; }
     // The text shown, without the line of finishing.
     const QString& text() const { return text_; }
-    // The work can no longer be stopped: Cancel is disabled, Escape and the close button do
-    // nothing, and the text gains `line`.
+    // The work can no longer be stopped: Cancel is disabled, the close button does nothing, and
+    // the text gains `line`.
     void finishing(const QString& line);
 
     QLabel* lblMsg() const { return lblMsg_; }
