@@ -43,6 +43,9 @@ void EndScope(const sqlite3* db) {
         return;
     }
     auto reads = std::exchange(use.reads, {});
+    if (use.usesWhileHeld == 0) {
+        Uses().erase(db); // nothing left to know of it
+    }
     for (auto& [context, read] : reads) {
         RunAtNextEvents(context, std::move(read));
     }
