@@ -16,6 +16,7 @@
 #include "app/frmOptionsPeriodes.h"
 #include "cartography/frmCarte.h"
 #include "common/AppError.h"
+#include "document/ConnectionUse.h"
 #include "document/DataControl.h"
 #include "document/DatumDatabase.h"
 #include "document/DocumentState.h"
@@ -819,6 +820,19 @@ void Form1::RefreshGrid() {
 
 void Form1::FitColumns() {
     if (!TDBGrid1->isVisible()) {
+        return;
+    }
+    // The widths follow the values shown, which a statement under way on the connection keeps
+    // from being read: the columns are fitted once it is over.
+    if (const document::DataControl& data = document::Data1();
+        data.bound() && document::ConnectionHeld(data.recordset().database())) {
+        if (!fitAwaited_) {
+            fitAwaited_ = true;
+            document::WhenConnectionFree(data.recordset().database(), this, [this] {
+                fitAwaited_ = false;
+                FitColumns();
+            });
+        }
         return;
     }
     const int room = TDBGrid1->viewport()->width();

@@ -291,6 +291,8 @@ private:
     // The comment column's width before FitColumns stretched it, and the width it gave it.
     int ownLastWidth_ = 0;
     int autoLastWidth_ = -1;
+    // A fit waits for the end of a statement that holds the connection.
+    bool fitAwaited_ = false;
     std::unique_ptr<WaitWindowFeedback> feedback_;
     AutoSaveTimer autoSave_;
     QString helpFile_;

@@ -1,6 +1,7 @@
 #include "app/RecordTableModel.h"
 
 #include "common/AppError.h"
+#include "document/ConnectionUse.h"
 #include "document/DataControl.h"
 #include "document/DocumentState.h"
 #include "document/Record.h"
@@ -246,6 +247,11 @@ const document::Record* RecordTableModel::rowAt(int row) const {
     if (records == nullptr || row < 0 || row >= records->recordCount()) {
         return nullptr;
     }
+    if (document::ConnectionHeld(records->database())) {
+        // A statement runs on the connection: the rows not held are shown once it is over.
+        readAgainWhenFree(records->database());
+        return nullptr;
+    }
     // The page's rows in one read, without moving Data1's current row. A row deleted behind the
     // grid's back ends the page: the rows before it are shown, the others are not.
     Page page;
@@ -264,6 +270,21 @@ const document::Record* RecordTableModel::rowAt(int row) const {
         pages_.pop_back();
     }
     return &pages_.front().rows[static_cast<std::size_t>(row - pages_.front().first)];
+}
+
+void RecordTableModel::readAgainWhenFree(const SQLite::Database& db) const {
+    if (readAwaited_) {
+        return;
+    }
+    readAwaited_ = true;
+    auto* self = const_cast<RecordTableModel*>(this);
+    document::WhenConnectionFree(db, self, [self] {
+        self->readAwaited_ = false;
+        if (self->rowCount() > 0) {
+            emit self->dataChanged(self->index(0, 0),
+                                   self->index(self->rowCount() - 1, self->columnCount() - 1));
+        }
+    });
 }
 
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {

@@ -11,6 +11,10 @@
 #include <list>
 #include <vector>
 
+namespace SQLite {
+class Database;
+}
+
 namespace app {
 
 // The grid's ten columns: the field each shows, in order (Counter is not shown).
@@ -96,7 +100,11 @@ private:
         int first = 0;
         std::vector<document::Record> rows;
     };
+    // Reads the page of the record at `row` unless it is held; null when the record is gone, or
+    // while a statement holds the connection (ConnectionHeld).
     const document::Record* rowAt(int row) const;
+    // Shows the rows again once the connection that a statement holds is free.
+    void readAgainWhenFree(const SQLite::Database& db) const;
 
     int clampedFirst(int first) const;
 
@@ -111,6 +119,8 @@ private:
     int windowRows_ = kWindowRows;
     // Most recently used first.
     mutable std::list<Page> pages_;
+    // Rows went unread while a statement held the connection: they are shown once it is over.
+    mutable bool readAwaited_ = false;
 };
 
 // The text a grid cell shows for a field value: numbers without trailing zeros, Null as "".

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QWindow>
 #include <algorithm>
@@ -44,6 +47,17 @@ QString FinishingLine() {
         "Conclusione: l'operazione non può più essere annullata.",
         "Bezig met afronden: de opdracht kan niet meer geannuleerd worden."};
     return platform::InLangue(kFinishing);
+}
+
+// What the status bar says once a command stopped at its Cancel: the wait window's text, on one
+// line.
+QString CancelledText(const QString& waitText) {
+    static constexpr platform::LangueTexts kCancelled{
+        "Annulé : %1 Tout a été laissé tel quel.", "Cancelled: %1 Everything was left as it was.",
+        "Abgebrochen: %1 Alles blieb, wie es war.", "Annullato: %1 Tutto è rimasto com'era.",
+        "Geannuleerd: %1 Alles is gebleven zoals het was."};
+    return platform::InLangue(kCancelled)
+        .arg(waitText.split(QChar(13), Qt::SkipEmptyParts).join(QLatin1Char(' ')));
 }
 
 // What a user does to the windows, dropped while long work holds them.
@@ -142,6 +156,11 @@ frmMessage::frmMessage(QWidget* parent)
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel_->setText(platform::ResText(kCancelString));
     cmdCancel_->hide();
+    // Only a click presses it: it takes no focus and is no default button.
+    cmdCancel_->setFocusPolicy(Qt::NoFocus);
+    cmdCancel_->setAutoDefault(false);
+    cmdCancel_->setDefault(false);
+    cmdCancel_->installEventFilter(this);
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { cancelPressed_ = true; });
     setFixedWidth(kWindowWidth);
 }
@@ -179,6 +198,29 @@ void frmMessage::closeEvent(QCloseEvent* event) {
         return;
     }
     QDialog::closeEvent(event);
+}
+
+bool frmMessage::eventFilter(QObject* watched, QEvent* event) {
+    // A key handed to the button itself presses it no more than one handed to the window.
+    if (watched == cmdCancel_ && holdsWork_) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMessage::keyPressEvent(QKeyEvent* event) {
+    if (holdsWork_) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmMessage::AfficheMessage(const QString& text) {
@@ -324,6 +366,7 @@ void WaitWindowFeedback::makeWindow(Kind kind) {
     closeMessage();
     // Not a child of the main window, only kept above it: the feedback owns the window.
     window_ = std::make_unique<frmMessage>();
+    cancelTold_ = false;
     if (kind == Kind::kCancellable) {
         window_->setCancellable();
     } else if (kind == Kind::kBusy) {
@@ -369,7 +412,8 @@ bool WaitWindowFeedback::cancelRequested() {
         return false;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
-    return window_ && window_->cancelPressed();
+    cancelTold_ = window_ && window_->cancelPressed();
+    return cancelTold_;
 }
 
 bool WaitWindowFeedback::beginFinishing() {
@@ -408,8 +452,16 @@ void WaitWindowFeedback::closeMessage() {
         // menu bar would open a menu).
         QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
     }
+    const bool cancelled = cancelTold_ && window_;
+    const QString text = cancelled ? window_->text() : QString();
+    cancelTold_ = false;
     window_.reset();
     hold_.reset();
+    if (cancelled && parent_) {
+        if (auto* main = qobject_cast<QMainWindow*>(parent_->window())) {
+            main->statusBar()->showMessage(CancelledText(text));
+        }
+    }
 }
 
 void WaitWindowFeedback::setProgressVisible(bool visible) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCloseEvent;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -50,10 +51,13 @@ public:
     void setBusy();
     // Whether the window stands for long work that lets it take its events (cancellable or busy).
     bool holdsWork() const { return holdsWork_; }
-    // Whether Cancel was pressed (or Escape, or the window closed) since the window was made.
+    // Whether Cancel was clicked (or the window closed) since the window was made. Keys never
+    // press it: typed ahead of the work, a Return or a Space would stop it unseen.
     bool cancelPressed() const { return cancelPressed_; }
-    // The work can no longer be stopped: Cancel is disabled, Escape and the close button do
-    // nothing, and the text gains `line`.
+    // The text shown, without the line of finishing.
+    const QString& text() const { return text_; }
+    // The work can no longer be stopped: Cancel is disabled, the close button does nothing, and
+    // the text gains `line`.
     void finishing(const QString& line);
 
     QLabel* lblMsg() const { return lblMsg_; }
@@ -64,6 +68,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Drop the keys while the window stands for work: they are input like clicks.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* lblMsg_;
@@ -84,7 +91,6 @@ public:
     ~WaitWindowFeedback() override;
 
     void showMessage(const QString& text) override;
-    void closeMessage() override;
     void setProgressVisible(bool visible) override;
     void setProgressValue(int value) override;
     // The wait window with its Cancel button. While it is shown, the other windows do not paint
@@ -101,6 +107,9 @@ public:
     // A last look at Cancel, then its button is disabled and the window says the work is
     // finishing.
     bool beginFinishing() override;
+    // Closes the wait window. When its work was told that Cancel was pressed, the main window's
+    // status bar says that the command was cancelled and that everything was left as it was.
+    void closeMessage() override;
     // Takes the picture of every other window that the wait window keeps drawn: while the
     // document is free, before the work uses it.
     void keepWindowsDrawn() override;
@@ -124,6 +133,8 @@ private:
     std::unique_ptr<frmMessage> window_;
     std::unique_ptr<WindowsHold> hold_;
     Pictures pictures_; // those of takeWindowsPicture
+    // The work was told that the wait window's Cancel was pressed: it stops.
+    bool cancelTold_ = false;
 };
 
 } // namespace app

@@ -13,7 +13,8 @@ QueryBudget::QueryBudget(SQLite::Database& db, QString waitText, QueryLimits lim
       previousLength_(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, limits.maxLength)),
       previousPatternLength_(
           sqlite3_limit(db_, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, limits.maxPatternLength)),
-      previousSoftHeapLimit_(sqlite3_soft_heap_limit64(-1)) {
+      previousSoftHeapLimit_(sqlite3_soft_heap_limit64(-1)),
+      events_(db, std::max(1, limits.stepsPerCheck), &QueryBudget::OnProgress, this) {
     // Setting a hard limit may lower the soft one: both are put back at the end.
     std::int64_t heapLimit = sqlite3_memory_used() + limits.heapHeadroom;
     const std::int64_t current = sqlite3_hard_heap_limit64(-1);
@@ -21,11 +22,9 @@ QueryBudget::QueryBudget(SQLite::Database& db, QString waitText, QueryLimits lim
         heapLimit = std::min(heapLimit, current);
     }
     previousHeapLimit_ = sqlite3_hard_heap_limit64(heapLimit);
-    sqlite3_progress_handler(db_, std::max(1, limits.stepsPerCheck), OnProgress, this);
 }
 
 QueryBudget::~QueryBudget() {
-    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     sqlite3_hard_heap_limit64(previousHeapLimit_);
     sqlite3_soft_heap_limit64(previousSoftHeapLimit_);
     sqlite3_limit(db_, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, previousPatternLength_);
@@ -48,27 +47,22 @@ bool QueryBudget::stop() {
     if (cancelled_) {
         return true;
     }
-    // The events of the wait window may run another query on the connection: that one goes on
-    // without a second round of events.
-    if (polling_) {
-        return false;
-    }
     const Clock::time_point now = Clock::now();
     if (now - lastPoll_ < limits_.pollEvery) {
         return false;
     }
     lastPoll_ = now;
-    polling_ = true;
     try {
-        if (!shown_ && now - start_ >= limits_.showAfter) {
-            shown_ = true;
-            platform::ShowCancellableMessage(waitText_);
-        }
-        cancelled_ = platform::CancelRequested();
+        events_.takeEvents([this, now] {
+            if (!shown_ && now - start_ >= limits_.showAfter) {
+                shown_ = true;
+                platform::ShowCancellableMessage(waitText_);
+            }
+            cancelled_ = platform::CancelRequested();
+        });
     } catch (...) {
         // Nothing may cross the engine's frames; the query goes on.
     }
-    polling_ = false;
     return cancelled_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/ConnectionUse.h"
 #include "platform/Feedback.h"
 
 #include <QString>
@@ -31,7 +32,8 @@ struct QueryLimits {
 // Holds the queries of a connection to a budget while it lives: no text, blob or pattern above
 // the limits, no more engine memory than the headroom (the engine then fails with "out of
 // memory"), and a Cancel button in the wait window that stops the query (it then fails with
-// "interrupted"); the other windows keep meanwhile the look they had when the budget began.
+// "interrupted"); the other windows keep meanwhile the look they had when the budget began, and
+// leave the connection alone while they take their events (StatementEvents).
 // Everything is put back as it was when the budget ends, the wait window closed.
 // The memory limit is the engine's, shared by every connection of the program.
 class QueryBudget {
@@ -62,8 +64,8 @@ private:
     Clock::time_point start_ = Clock::now();
     Clock::time_point lastPoll_ = start_;
     bool shown_ = false;
-    bool polling_ = false;
     bool cancelled_ = false;
+    StatementEvents events_; // calls OnProgress while the budget lives
 };
 
 } // namespace document

@@ -39,7 +39,8 @@ template <typename T> void Bind(SQLite::Statement& s, int index, const std::opti
 } // namespace
 
 ImportRowWriter::ImportRowWriter(SQLite::Database& db)
-    : insertMany_(db, InsertSql(kRowsPerInsert)), insertOne_(db, document::kInsertRecordSql),
+    : lent_(std::in_place, db), insertMany_(db, InsertSql(kRowsPerInsert)),
+      insertOne_(db, document::kInsertRecordSql),
       // the blocks waiting and the one being written
       queue_(
           kMaxWaiting + 1, [this](std::vector<ImportRow>& rows) { writeAll(rows); },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/WorkerQueue.h"
+#include "document/ConnectionUse.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <array>
@@ -26,8 +27,9 @@ struct ImportRow {
 // Writes blocks of new rows into DOVAZOV on a thread of its own, many rows a statement, while the
 // caller reads and converts the next block: an import then takes about the longer of the two
 // rather than their sum. The connection is the caller's; the caller leaves it alone from the
-// first `write` until `finish` returns. An error of writing comes back from the next `write` or
-// from `finish`.
+// writer's making until `finish` returns, and so do the windows, which the caller may let take
+// their events meanwhile (document::ConnectionLent). An error of writing comes back from the next
+// `write` or from `finish`.
 class ImportRowWriter {
 public:
     explicit ImportRowWriter(SQLite::Database& db);
@@ -39,14 +41,19 @@ public:
     // Hands `rows` over and gives back, in `rows`, an emptied block to fill next; waits while
     // kMaxWaiting blocks handed over wait behind the one being written.
     void write(std::vector<ImportRow>& rows) { queue_.hand(rows); }
-    // Waits until every block handed over is written.
-    void finish() { queue_.finish(); }
+    // Waits until every block handed over is written; the connection is the caller's again.
+    void finish() {
+        queue_.finish();
+        lent_.reset();
+    }
 
 private:
     void insert(SQLite::Statement& statement, const std::vector<ImportRow>& rows, std::size_t first,
                 std::size_t count);
     void writeAll(const std::vector<ImportRow>& rows);
 
+    // Until finish, or until the thread has stopped.
+    std::optional<document::ConnectionLent> lent_;
     SQLite::Statement insertMany_;
     SQLite::Statement insertOne_;
     // Blocks handed over and not yet taken: a few, so that neither side waits for the other

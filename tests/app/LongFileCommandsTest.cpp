@@ -87,25 +87,6 @@ private:
     QTimer timer_;
 };
 
-// A MapSource waypoint file of `count` waypoints over Belgium.
-bool WriteWaypointFile(const QString& file, int count) {
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    out.write("Grid\tLat/Lon hddd\xb0mm.mmm'\t\r\nDatum\tWGS 84\t\r\n\r\n"
-              "Header\tName\tDescription\tType\tPosition\tAltitude\tDepth\tProximity\t"
-              "Display Mode\tColor\tSymbol\tFacility\tCity\tState\tCountry\t\r\n");
-    for (int i = 0; i < count; ++i) {
-        out.write(QStringLiteral("Waypoint\tW%1\tsite\tUser Waypoint\tN50 %2 E4 15.000\t\t\t\t"
-                                 "Symbol & Name\tUnknown\tFlag, Blue\t\t\t\tBE\t\r\n")
-                      .arg(i, 7, 10, QLatin1Char('0'))
-                      .arg(10 + (i % 40), 2, 10, QLatin1Char('0'))
-                      .toLatin1());
-    }
-    return out.flush();
-}
-
 struct FileCommand {
     const char* name;
     std::function<QAction*(app::Form1&)> item;
@@ -122,7 +103,7 @@ TEST_F(LongFileCommandsTest, EachShowsItsProgressAndDropsAClickMadeMeanwhile) {
     form_->show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(WriteLargeDistribution(path(QStringLiteral("long.deg")), kRecords));
-    ASSERT_TRUE(WriteWaypointFile(path(QStringLiteral("waypoints.txt")), kRecords));
+    ASSERT_TRUE(app_test::WriteWaypointFile(path(QStringLiteral("waypoints.txt")), kRecords));
     // The automatic save would be due at every tick.
     platform::Settings().AutoSave = 1;
     platform::Settings().SaveInterval = 1;
@@ -243,7 +224,7 @@ TEST_F(LongFileCommandsTest, CancelLeavesEverythingAsItWas) {
     }
     const QString file = path(QStringLiteral("long.deg"));
     ASSERT_TRUE(WriteLargeDistribution(file, kRecords));
-    ASSERT_TRUE(WriteWaypointFile(path(QStringLiteral("waypoints.txt")), kRecords));
+    ASSERT_TRUE(app_test::WriteWaypointFile(path(QStringLiteral("waypoints.txt")), kRecords));
     {
         ScriptedPrompter quiet;
         ASSERT_TRUE(document::OpenDistribution(file, form_->readerHooks()));

@@ -152,6 +152,25 @@ protected:
     QString helpOpened_;
 };
 
+// A MapSource waypoint file of `count` waypoints over Belgium.
+inline bool WriteWaypointFile(const QString& file, int count) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    out.write("Grid\tLat/Lon hddd\xb0mm.mmm'\t\r\nDatum\tWGS 84\t\r\n\r\n"
+              "Header\tName\tDescription\tType\tPosition\tAltitude\tDepth\tProximity\t"
+              "Display Mode\tColor\tSymbol\tFacility\tCity\tState\tCountry\t\r\n");
+    for (int i = 0; i < count; ++i) {
+        out.write(QStringLiteral("Waypoint\tW%1\tsite\tUser Waypoint\tN50 %2 E4 15.000\t\t\t\t"
+                                 "Symbol & Name\tUnknown\tFlag, Blue\t\t\t\tBE\t\r\n")
+                      .arg(i, 7, 10, QLatin1Char('0'))
+                      .arg(10 + (i % 40), 2, 10, QLatin1Char('0'))
+                      .toLatin1());
+    }
+    return out.flush();
+}
+
 // Whether `window` is the wait window of long work, which is modal while the work takes its events
 // but is no dialog for a user to answer.
 inline bool IsWaitWindow(const QWidget* window) {
