@@ -9,12 +9,21 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 
 #include <exception>
 
 namespace app {
 
 namespace {
+
+// The wait window's text while Find reads the rows.
+QString FindWaitText() {
+    static constexpr platform::LangueTexts kSearching{"Recherche en cours...", "Searching...",
+                                                      "Suche läuft...", "Ricerca in corso...",
+                                                      "Bezig met zoeken..."};
+    return platform::InLangue(kSearching);
+}
 
 void ShowFailure(const std::exception& error) {
     if (const auto* known = dynamic_cast<const common::AppError*>(&error)) {
@@ -48,12 +57,16 @@ bool RunFind(int index, FindState& state, RecordGrid& grid) {
         }
         const std::int64_t remembered = records.bookmark();
         std::optional<std::ptrdiff_t> found;
-        {
-            const platform::FeedbackGuard hidesTheProgressBar;
+        try {
+            // Modal, with a Cancel that leaves the current row: the windows keep their look, and
+            // what the user does meanwhile is dropped.
             const platform::WaitCursor hourglass;
+            const platform::WalkWindow window(FindWaitText());
             platform::SetProgress(0);
-            platform::ShowProgress(true);
             found = document::FindRecord(records, *state.terms, from);
+        } catch (const document::FindCancelled&) {
+            records.setBookmark(remembered);
+            return false;
         }
         if (!found) {
             records.setBookmark(remembered);

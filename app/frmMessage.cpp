@@ -449,8 +449,10 @@ void WaitWindowFeedback::closeMessage() {
     if (window_ && window_->holdsWork()) {
         // The input made since the work last let events run reaches the other windows now,
         // while the hold still drops it: it is not run once the work is over (a click on the
-        // menu bar would open a menu).
+        // menu bar would open a menu). The window system hands over first what it still holds,
+        // the input made in the last moments included.
         QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
+        QGuiApplication::sync();
     }
     const bool cancelled = cancelTold_ && window_;
     const QString text = cancelled ? window_->text() : QString();

@@ -1,9 +1,9 @@
-// The database exports of a document of a million records as commands, after their options
-// dialog: the save dialog answered, the file written, and the longest time the windows went
-// without their events, in the walk over the records and in the whole command. A Paradox 3.x
-// table holds fewer records than a million of every column: the Paradox export is run on the
-// records it holds, and its refusal of the whole document is timed apart, as the command meets it.
-// DOVAZOV_BENCH_RECORDS sets another number of records.
+// The text export and the database exports of a document of a million records as commands, after
+// their options dialog: the save dialog answered, the file written, and the longest time the
+// windows went without their events, in the walk over the records and in the whole command. A
+// Paradox 3.x table holds fewer records than a million of every column: the Paradox export is run
+// on the records it holds, and its refusal of the whole document is timed apart, as the command
+// meets it. DOVAZOV_BENCH_RECORDS sets another number of records.
 #include "common/AppError.h"
 #include "document/DataControl.h"
 #include "document/RecordSet.h"
@@ -50,6 +50,21 @@ bool RunExports(benchmark::State& state, ExportTarget target, const document::Re
     return !refused;
 }
 
+// The text export separated by commas, on every record: its file flushed and put in place last.
+void BM_TextExportCommand(benchmark::State& state) {
+    OpenFresh();
+    const QString out = Shared().dir.filePath(QStringLiteral("gaps.txt"));
+    const bench::Answering answers(out);
+    bench::EventGaps gaps;
+    for (auto _ : state) {
+        gaps.start();
+        exchange::ExportText(1, document::Data1().recordset(), {});
+        gaps.stop();
+    }
+    gaps.report(state);
+    Report(state);
+}
+
 // SQLite, FoxPro, dBASE IV and Excel, on every record.
 void BM_DatabaseExportCommand(benchmark::State& state) {
     OpenFresh();
@@ -82,6 +97,7 @@ void Configure(benchmark::internal::Benchmark* b) {
     b->ReportAggregatesOnly(false);
 }
 
+BENCHMARK(BM_TextExportCommand)->Apply(Configure);
 // SQLite, FoxPro, dBASE IV, Excel.
 BENCHMARK(BM_DatabaseExportCommand)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Apply(Configure);
 BENCHMARK(BM_ParadoxExportCommand)->Apply(Configure);

@@ -1,9 +1,10 @@
 // The longest time the windows go without their events in the long file commands, on a document
 // of a million records: Open, Save, Save As, the recompute after a change of destination datum,
 // both steps of the waypoint import (the read of a million waypoints into its window, then the
-// import of them all) and the snap to Paris grades. Each gap is printed beside its goal: a fifth
-// of a second, within which a window still feels alive. DOVAZOV_BENCH_RECORDS sets another
-// number of records.
+// import of them all), the snap to Paris grades and Edit > Find of a text no record holds. Each gap
+// is printed beside its goal: a fifth of a second, within which a window still feels alive.
+// DOVAZOV_BENCH_RECORDS sets another number of records.
+#include "app/RecordCommands.h"
 #include "commands/SnapCommands.h"
 #include "document/DataControl.h"
 #include "document/DistributionReader.h"
@@ -105,6 +106,36 @@ void BM_SnapParisGrades(benchmark::State& state) {
     gaps.report(state);
 }
 
+// The grid Find shows its outcome in; a search that finds nothing leaves it alone.
+class UnseenGrid final : public app::RecordGrid {
+public:
+    std::int64_t currentBookmark() const override { return 0; }
+    int currentColumn() const override { return -1; }
+    std::vector<std::int64_t> selectedBookmarks() const override { return {}; }
+    int selStartCol() const override { return -1; }
+    int selEndCol() const override { return -1; }
+    void selectColumns(int, int) override {}
+    void showRecords() override {}
+    void selectOnly(std::int64_t) override {}
+    void addSelected(std::int64_t) override {}
+};
+
+// Edit > Find of a text that no record holds ("bench", as typed at the prompt): every row read,
+// then the message that tells it was not found.
+void BM_Find(benchmark::State& state) {
+    OpenFresh();
+    const bench::Answering answers;
+    UnseenGrid grid;
+    bench::EventGaps gaps;
+    for (auto _ : state) {
+        app::FindState find;
+        gaps.start();
+        app::RunFind(0, find, grid);
+        gaps.stop();
+    }
+    gaps.report(state);
+}
+
 // A MapSource waypoint file of the bench's number of waypoints, made once.
 const QString& WaypointFile() {
     static const QString path = [] {
@@ -168,6 +199,7 @@ BENCHMARK(BM_SaveAs)->Apply(Configure);
 BENCHMARK(BM_RecomputeNewDestination)->Apply(Configure);
 BENCHMARK(BM_WaypointImport)->Apply(Configure)->DenseRange(0, 1);
 BENCHMARK(BM_SnapParisGrades)->Apply(Configure);
+BENCHMARK(BM_Find)->Apply(Configure);
 
 // Keeps the longest gap of each benchmark, in the whole command.
 class Capture final : public benchmark::ConsoleReporter {

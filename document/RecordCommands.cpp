@@ -5,7 +5,7 @@
 #include "document/DataControl.h"
 #include "document/DocumentState.h"
 #include "document/RowStream.h"
-#include "platform/Feedback.h"
+#include "platform/WalkProgress.h"
 
 #include <SQLiteCpp/Transaction.h>
 #include <algorithm>
@@ -172,7 +172,7 @@ std::optional<std::ptrdiff_t> FindRecord(const RecordSet& records, const FindTer
                    terms.fields());
     Record record;
     std::ptrdiff_t position = first;
-    std::ptrdiff_t shownTenth = 0;
+    platform::WalkProgress progress(count - first);
     while (rows.next(record)) {
         while (position < count && marks[static_cast<std::size_t>(position)] != record.Counter) {
             ++position;
@@ -183,12 +183,10 @@ std::optional<std::ptrdiff_t> FindRecord(const RecordSet& records, const FindTer
         if (terms.matches(record)) {
             return position;
         }
-        const std::ptrdiff_t tenth = (position - first) * 10 / (count - first);
-        if (tenth != shownTenth) {
-            shownTenth = tenth;
-            platform::SetProgress(static_cast<double>(tenth * 10));
-        }
         ++position;
+        if (!progress.reached(position - first)) {
+            throw FindCancelled{};
+        }
     }
     return std::nullopt;
 }

@@ -59,8 +59,13 @@ private:
     std::optional<QString> singleText_; // the value as a single, 7 significant digits
 };
 
+// The search was stopped by the wait window's Cancel.
+struct FindCancelled {};
+
 // The position of the first row of `records`, in its order, at or after `from` that the terms
-// match; none when no row does. `records` does not move.
+// match; none when no row does. `records` does not move. The walk moves the progress bar and lets
+// the wait window take its events (platform::WalkProgress); FindCancelled once its Cancel was
+// pressed.
 std::optional<std::ptrdiff_t> FindRecord(const RecordSet& records, const FindTerms& terms,
                                          std::ptrdiff_t from);
 

@@ -57,9 +57,13 @@ bool WholeTableInOrder(const QString& query) {
 
 // The bookmarks of the whole table when its Counters follow one another without a gap, as they
 // do after a file is read: then the list is known from three figures, without reading a row.
-// False when there is a gap.
+// False when there is a gap. Each figure has a query of its own: the count walks the smallest
+// index page by page and each end of the key is found at once, where the three in one query read
+// every row (a tenth of a second for a million, before a command's wait window is up).
 bool ConsecutiveTable(SQLite::Database& db, BookmarkList& list) {
-    SQLite::Statement figures(db, "SELECT count(*), min(Counter), max(Counter) FROM DOVAZOV");
+    SQLite::Statement figures(db, "SELECT (SELECT count(*) FROM DOVAZOV), "
+                                  "(SELECT min(Counter) FROM DOVAZOV), "
+                                  "(SELECT max(Counter) FROM DOVAZOV)");
     if (!figures.executeStep()) {
         return false;
     }

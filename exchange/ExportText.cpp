@@ -5,6 +5,7 @@
 #include "document/RecordSet.h"
 #include "exchange/ImportText.h"
 #include "exchange/StreamedFields.h"
+#include "platform/FinishWithEvents.h"
 #include "platform/TextFile.h"
 #include "platform/WalkProgress.h"
 
@@ -221,13 +222,11 @@ bool WriteTextExport(const QString& path, const document::RecordSet& records,
     }
     block.finish(out);
     // Writing out and putting the file in place cannot be stopped: a Cancel pressed up to now
-    // still leaves no file.
-    if (!platform::BeginFinishing()) {
-        return false;
-    }
-    file.writeBytes(out);
-    file.commit();
-    return true;
+    // still leaves no file. The windows take their events meanwhile.
+    return platform::FinishWithEvents([&file, &out] {
+        file.writeBytes(out);
+        file.commit();
+    });
 }
 
 } // namespace exchange

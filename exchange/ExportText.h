@@ -26,8 +26,9 @@ QString TextHeader(const std::vector<ExportColumn>& columns, const QString& sepa
 // Writes every record of `records`, in its order, to `path` through a file replacement: the file
 // appears whole or not at all. A field without a value is an empty text, X and Y too when the
 // record has no position. The progress bar follows the records, and the wait window, when one with
-// a Cancel is shown, takes its events meanwhile (platform::WalkProgress). False when its Cancel
-// stopped the export: `path` is then left as it was. Throws platform::FileWriteError when it
+// a Cancel is shown, takes its events meanwhile (platform::WalkProgress), and while the file is
+// flushed and put in place (platform::FinishWithEvents). False when its Cancel stopped the export:
+// `path` is then left as it was. Throws platform::FileWriteError when it
 // cannot be written.
 bool WriteTextExport(const QString& path, const document::RecordSet& records,
                      const ExportChoice& choice, int mode);

@@ -111,6 +111,11 @@ void ReadWaypointLines(platform::TextFileReader& file, GpsWaypointFile& result) 
         // The last field is never used: it is not kept.
         result.waypoints.append(QByteArrayView(line).first(line.lastIndexOf('\t')));
     }
+    // A last look once the whole file is read: a Cancel pressed over its last lines, however
+    // quickly they went, stops the read too.
+    if (!progress.reached(file.size())) {
+        throw GpsReadCancelled{};
+    }
 }
 
 } // namespace

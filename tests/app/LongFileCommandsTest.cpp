@@ -9,16 +9,21 @@
 #include "app/Prefer.h"
 #include "app/PreferencesLogic.h"
 #include "exchange/GarminImportWindow.h"
+#include "exchange/OptionsExport.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -343,6 +348,167 @@ TEST_F(LongFileCommandsTest, SavePutsItsFileInPlaceWhileTheWindowsTakeTheirEvent
     EXPECT_EQ(form_->BoxTitre->text(), title);
     if (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What a user does while the wait window shows 100 % and the file is flushed and put in place:
+// a click on the title box and keys typed there, keys typed in the grid and Enter, a click on the
+// File menu and on the disabled Cancel (and where it stands in the main window, as the window
+// system hands a click over once the wait window is gone). Done at a tick of a timer of the
+// windows' thread while the file's fsync waits for it: only while they take their events.
+class UserInLastPhase {
+public:
+    explicit UserInLastPhase(app::Form1& form) : form_(form) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(1);
+    }
+    ~UserInLastPhase() { timer_.stop(); }
+    UserInLastPhase(const UserInLastPhase&) = delete;
+    UserInLastPhase& operator=(const UserInLastPhase&) = delete;
+
+    bool reachedFsync() const { return inFsync_; }
+    bool actedInFsync() const { return actedInFsync_; }
+    bool cancelEnabled = false;
+    QString waitText;
+
+private:
+    void tick() {
+        QWidget* wait = app_test::ShownWaitWindow();
+        if (wait == nullptr || acted_) {
+            return;
+        }
+        if (!hook_) {
+            // Set once the wait window is up: the options dialog's settings are written before.
+            hook_.emplace([this] { waitInFsync(); });
+            return;
+        }
+        if (!inFsync_) {
+            return;
+        }
+        act(*wait);
+        acted_ = true;
+    }
+
+    void act(QWidget& wait) {
+        waitText = wait.findChild<QLabel*>(QStringLiteral("lblMsg"))->text();
+        const auto clickInForm = [this](QPoint inForm) {
+            QTest::mouseClick(form_.windowHandle(), Qt::LeftButton, {}, inForm);
+        };
+        QLineEdit* title = form_.BoxTitre;
+        clickInForm(title->mapTo(&form_, title->rect().center()));
+        for (const QChar c : QStringLiteral("ZZ")) {
+            QCoreApplication::postEvent(title, new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, {}, c));
+        }
+        // Typed as the window system hands keys over, to the window that has the focus.
+        for (const char c : {'7', '7'}) {
+            QTest::keyClick(QGuiApplication::focusWindow(), c);
+        }
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        for (const QChar c : QStringLiteral("77")) {
+            QCoreApplication::postEvent(form_.TDBGrid1,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_7, {}, c));
+        }
+        QCoreApplication::postEvent(form_.TDBGrid1,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+        QMenuBar* bar = form_.menuBar();
+        clickInForm(
+            bar->mapTo(&form_, bar->actionGeometry(form_.mnuFichier->menuAction()).center()));
+        auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+        cancelEnabled = cancel->isVisible() && cancel->isEnabled();
+        if (cancel->isVisible()) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            clickInForm(form_.mapFromGlobal(cancel->mapToGlobal(cancel->rect().center())));
+        }
+    }
+
+    // On the thread that flushes the file: waits for a tick of the windows' thread, bounded only
+    // so that a command that holds that thread ends in a failure, not a hang.
+    void waitInFsync() {
+        inFsync_ = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!acted_ && waited.elapsed() < 10000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        actedInFsync_ = acted_.load();
+    }
+
+    app::Form1& form_;
+    QTimer timer_;
+    std::optional<testing_support::BeforeNextFsync> hook_;
+    std::atomic<bool> inFsync_{false};
+    std::atomic<bool> acted_{false};
+    std::atomic<bool> actedInFsync_{false};
+};
+
+struct LastPhaseCommand {
+    const char* name;
+    std::function<QAction*(app::Form1&)> item;
+    std::function<void(ScriptedPrompter&, const QString& folder)> answers;
+    int modifiedBefore; // the document's changed flag: a save writes only a changed document
+    int modifiedAfter;  // and once the command has run
+    bool cancelShown;
+};
+
+// The last phase of Save and of the text export, once the walk is done: the input made while the
+// file is flushed and put in place is dropped, then and after the command; the title, the
+// document's changed flag, the current cell and the menus are as the command leaves them.
+TEST_F(LongFileCommandsTest, InputInTheLastPhaseOfSaveAndTheTextExportIsDropped) {
+    OpenLargeDocument(kRecords);
+    const std::vector<LastPhaseCommand> commands = {
+        {"save", [](app::Form1& f) { return f.MnuEnregistrer; },
+         [](ScriptedPrompter&, const QString&) {}, -1, 0, false},
+        {"text export", [](app::Form1& f) { return f.MnuExpAsciiMode[1]; },
+         [](ScriptedPrompter& p, const QString& folder) {
+             p.expect(SaveAs(folder + QStringLiteral("/long.txt")));
+         },
+         0, 0, true},
+    };
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    for (const LastPhaseCommand& command : commands) {
+        SCOPED_TRACE(command.name);
+        document::Document().FileModified = command.modifiedBefore;
+        // The Period cell, which a digit typed in the grid opens.
+        form_->TDBGrid1->setCurrentPosition(3, QItemSelectionModel::NoUpdate, 0);
+        form_->TDBGrid1->setFocus();
+        QCoreApplication::processEvents();
+        const QString title = form_->BoxTitre->text();
+        ScriptedPrompter prompter;
+        command.answers(prompter, dir_.path());
+        const app_test::WhenModal options([](QWidget* dialog) {
+            if (auto* exportOptions = dynamic_cast<exchange::OptionsExport*>(dialog)) {
+                QTest::mouseClick(exportOptions->ButOk, Qt::LeftButton);
+            }
+        });
+        const UserInLastPhase user(*form_);
+        testing_support::ChooseMenuCommand(*form_, command.item(*form_));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.pending(), 0U);
+        ASSERT_TRUE(user.reachedFsync()) << "the file was not flushed under the wait window";
+        EXPECT_TRUE(user.actedInFsync())
+            << "the windows took no event while the file was put in place";
+        EXPECT_FALSE(user.cancelEnabled) << "the Cancel could be pressed in the last phase";
+        if (command.cancelShown) {
+            EXPECT_TRUE(user.waitText.contains(QStringLiteral("can no longer be cancelled")))
+                << user.waitText.toStdString();
+        }
+        EXPECT_EQ(form_->BoxTitre->text(), title);
+        EXPECT_EQ(document::Document().FileModified, command.modifiedAfter);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        EXPECT_EQ(form_->TDBGrid1->currentPosition(), 3) << "the current row moved";
+        EXPECT_EQ(form_->TDBGrid1->currentColumn(), 0) << "the current cell moved";
+        const QList<QLineEdit*> editors = form_->TDBGrid1->findChildren<QLineEdit*>();
+        EXPECT_TRUE(std::none_of(editors.begin(), editors.end(), [](const QLineEdit* editor) {
+            return editor->isVisible();
+        })) << "a cell editor opened";
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
     }
 }
 

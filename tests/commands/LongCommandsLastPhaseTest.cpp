@@ -308,3 +308,52 @@ TEST_F(LongCommandsLastPhaseTest, TheGridKeepsItsRowsDrawnDuringALongSelection) 
 }
 
 } // namespace
+
+// Edit > Find goes through the rows under the wait window, as the other long commands: a click on
+// the menu bar and in the grid, and keys typed in the title box meanwhile are dropped; its Cancel
+// leaves the current row where it was, without the message of a text not found.
+TEST_F(LongCommandsLastPhaseTest, FindHoldsTheWindowsAndItsCancelLeavesTheCurrentRow) {
+    OpenLargeDocument(kRecords);
+    app::Form1& form = *form_;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "not found");
+        form.TDBGrid1->setCurrentPosition(5);
+        QCoreApplication::processEvents();
+        const QString title = form.BoxTitre->text();
+        bool acted = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* wait = app_test::ShownWaitWindow();
+            if (wait == nullptr || acted) {
+                return;
+            }
+            acted = true;
+            QWidget* rows = form.TDBGrid1->viewport();
+            PostClick(rows, QPoint(rows->width() / 2, rows->height() / 2));
+            PostUserInput(form);
+            if (cancel) {
+                QTest::mouseClick(wait->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
+                                  Qt::LeftButton);
+            }
+        });
+        user.start(1);
+        ScriptedPrompter prompter;
+        prompter.expect(TypeText(QStringLiteral("nowhere")));
+        if (!cancel) {
+            prompter.expect(testing_support::AnswerWith(platform::Answer::Ok));
+        }
+        testing_support::ChooseMenuCommand(form, form.mnuChercher[0]);
+        user.stop();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(acted) << "no wait window";
+        EXPECT_EQ(prompter.pending(), 0U);
+        EXPECT_EQ(prompter.messages().size(), cancel ? 0U : 1U);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        EXPECT_EQ(form.TDBGrid1->currentPosition(), 5) << "the current row moved";
+        EXPECT_EQ(form.BoxTitre->text(), title);
+        EXPECT_FALSE(form.mnuChercher[1]->isEnabled());
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    }
+}

@@ -211,7 +211,8 @@ TEST_F(RecordCommandsTest, FindShowsItsProgressAndPassesOverRowsDeletedBehindIt)
     const auto& records = Data1().recordset();
     ProgressRecorder recorder;
     EXPECT_EQ(document::FindRecord(records, FindTerms("ZZ"), 0), std::nullopt);
-    EXPECT_EQ(recorder.values, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
+    // As every walk over rows: each tenth, the last row's included.
+    EXPECT_EQ(recorder.values, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 
     // Rows gone from the table keep their places in the record set: the positions found are
     // still those of the record set.

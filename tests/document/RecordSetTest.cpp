@@ -3,6 +3,7 @@
 #include "document/RowStream.h"
 
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -233,6 +234,29 @@ TEST_F(RecordSetTest, BookmarksFollowTheQueryWhateverTheSourceAndTheGaps) {
         EXPECT_EQ(set.bookmarks(), expected);
         EXPECT_EQ(counters(source), expected); // the rows are gone from the table too
     }
+}
+
+// The whole table in its order, as a file just read holds it, is listed from its count and the
+// ends of its key: the engine reads none of its rows, which for a million took a tenth of a second
+// without an event before a command's wait window was up.
+TEST_F(RecordSetTest, TheWholeTableWithoutGapsIsListedWithoutReadingItsRows) {
+    AddNumbered(5000);
+    int progressCalls = 0;
+    sqlite3* db = WorkDb().getHandle();
+    constexpr int kSteps = 100; // a row costs a few engine steps
+    sqlite3_progress_handler(
+        db, kSteps,
+        [](void* calls) {
+            ++*static_cast<int*>(calls);
+            return 0;
+        },
+        &progressCalls);
+    const RecordSet set = RecordSet::open(WorkDb(), "DOVAZOV");
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    EXPECT_EQ(set.recordCount(), 5000);
+    EXPECT_EQ(set.bookmarkAt(4999), 5000);
+    EXPECT_EQ(progressCalls, 0) << "the rows were read, about " << progressCalls * kSteps
+                                << " engine steps";
 }
 
 TEST_F(RecordSetTest, AQueryErrorIsReportedWithItsText) {

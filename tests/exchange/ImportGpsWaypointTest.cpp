@@ -6,6 +6,7 @@
 #include "exchange/GpsWaypointModel.h"
 #include "exchange/GpsWaypointRecords.h"
 #include "exchange/ImportCommands.h"
+#include "platform/Feedback.h"
 
 #include <utility>
 #include <vector>
@@ -196,6 +197,43 @@ TEST_F(GpsWaypointFileTest, WaypointsKeepTheCellsTheyWereReadWith) {
     Write(Head() + QStringList{QStringLiteral("Waypoint\tother\t")});
     EXPECT_EQ(file.waypoints[count - 1].value(1), QStringLiteral("P%1").arg(count - 1));
     EXPECT_EQ(file.waypoints[count - 1].value(2), QStringLiteral("pr\u00e9 %1").arg(count - 1));
+}
+
+// A user who presses the wait window's Cancel once its progress bar shows `at` percent.
+class CancelAtProgress final : public platform::Feedback {
+public:
+    explicit CancelAtProgress(int at) : at_(at) { platform::SetFeedback(this); }
+    ~CancelAtProgress() override { platform::SetFeedback(nullptr); }
+    CancelAtProgress(const CancelAtProgress&) = delete;
+    CancelAtProgress& operator=(const CancelAtProgress&) = delete;
+
+    void showMessage(const QString&) override {}
+    void closeMessage() override {}
+    void setProgressVisible(bool) override {}
+    void setProgressValue(int value) override { pressed = pressed || value >= at_; }
+    bool cancelRequested() override { return pressed; }
+    bool pressed = false;
+
+private:
+    int at_;
+};
+
+// A Cancel pressed while the read goes through the last tenth of the file, or once the bar shows
+// its end, stops the read: the lines after the last look went too quickly for another.
+TEST_F(GpsWaypointFileTest, ACancelPressedInTheLastTenthStopsTheRead) {
+    QStringList lines = Head();
+    for (int i = 0; i < 20000; ++i) {
+        lines.append(
+            Tabbed({QStringLiteral("Waypoint"), QStringLiteral("P%1").arg(i), QStringLiteral("d"),
+                    QStringLiteral("t"), QStringLiteral("N50.5 E4.25"), QString(), QString()}));
+    }
+    const QString path = Write(lines);
+    for (const int at : {90, 100}) {
+        SCOPED_TRACE(at);
+        const CancelAtProgress user(at);
+        EXPECT_THROW(exchange::ReadGpsWaypointFile(path), exchange::GpsReadCancelled);
+        EXPECT_TRUE(user.pressed) << "the bar never showed " << at;
+    }
 }
 
 // The options dialog is handed only the rows that hold a column's first non-empty cell: the
