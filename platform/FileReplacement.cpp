@@ -302,12 +302,13 @@ void RemoveLoneCompanion(const Temporary& mark) {
     content.truncate(std::max<ssize_t>(got, 0));
     const qsizetype split = content.indexOf('\0');
     const QByteArray name = content.left(split);
-    const QByteArray main = content.mid(split + 1);
-    if (split <= 0 || name.contains('/') || name == "." || name == ".." || !main.startsWith('/')) {
+    const QByteArray mainFile = content.mid(split + 1);
+    if (split <= 0 || name.contains('/') || name == "." || name == ".." ||
+        !mainFile.startsWith('/')) {
         return;
     }
     struct stat status {};
-    if (::lstat(main.constData(), &status) == 0) {
+    if (::lstat(mainFile.constData(), &status) == 0) {
         return; // the pair was put in place: the companion is the main file's own
     }
     const QByteArray companion = NativePath(InFolder(FolderOf(mark.path), PathFromNative(name)));
@@ -595,7 +596,10 @@ public:
         if (::lstat(NativePath(target_).constData(), &previous) == 0) {
             aside = TemporaryName(target_);
             if (::rename(NativePath(target_).constData(), NativePath(aside).constData()) != 0) {
-                Fail(errno, target_);
+                if (errno != ENOENT) {
+                    Fail(errno, target_);
+                }
+                aside.clear(); // gone meanwhile
             }
         }
         try {
@@ -618,6 +622,9 @@ public:
         }
         if (!aside.isEmpty()) {
             ::unlink(NativePath(aside).constData());
+        }
+        if (FolderOf(companion.target_) != FolderOf(target_)) {
+            SyncFolder(FolderOf(companion.target_));
         }
         SyncFolder(FolderOf(target_));
         for (Impl* file : {&companion, this}) {
@@ -669,11 +676,11 @@ private:
         throw FileChangedOnDisk(target_, FoundStamp(target_));
     }
 
-    // The new version did not take the target's name. A backup that has become another name of
-    // the file under the target's name (a writer in place after the backup was taken) would change
-    // with the document: the previous backup, swapped out when the backup was made, takes its name
-    // back, or, where there was none, the backup goes. A backup that still holds the version
-    // checked stays, and the previous one goes.
+    // The new version did not take the target's name. A backup that is another name of the file
+    // under it (written in place since the backup was taken, or left as it was by a replacement
+    // that failed) is not kept, as it would change with that file: the previous backup, swapped
+    // out when the backup was made, takes its name back, or, where there was none, the backup
+    // goes. A backup that is another file, the version checked, stays and the previous one goes.
     void settleBackup() {
         const std::optional<struct stat> live = StatusOf(target_);
         struct stat backup {};
