@@ -74,13 +74,15 @@ private:
 // file is whole, and looked at again once the backup is made; where the drive can swap two names
 // at once, the file the new one swapped out of the name is looked at too, and given the name
 // back when it is not the one expected (FileChangedOnDisk). A backup copied from a file that
-// changed meanwhile is dropped; a second name that became one of another program's version gives
-// the backup's name back to the previous backup, kept aside until the new file has taken its
-// name (or is removed where there was none). The stamp of the new file is taken as it stands
-// under the target's name. A replacement that is not committed leaves the target untouched and
-// removes its temporary file. Temporary files that an interrupted run of ours left beside the
-// target (their writer gone, or untouched for an hour) are removed, except one written whole that
-// is newer than the target: the newest version of the document, which UnplacedVersions finds.
+// changed meanwhile is dropped. A backup that is a second name of the file left under the
+// target's name when the new file does not take it (another program wrote it in place, or the
+// replacement failed) gives the backup's name back to the previous backup, kept aside until the
+// new file has taken its name, or goes where there was none. The stamp of the new file is taken as
+// it stands under the target's name. A replacement that is not committed leaves the target
+// untouched and removes its temporary file. Temporary files that an interrupted run of ours left
+// beside the target (their writer gone, or untouched for an hour) are removed, except one written
+// whole that is newer than the target: the newest version of the document, which UnplacedVersions
+// finds.
 class FileReplacement {
 public:
     // Throws FileWriteError when nothing can be written for `target`.
@@ -93,10 +95,11 @@ public:
     void write(QByteArrayView bytes);
     // Puts the new file in place; throws FileWriteError on failure, the target then unchanged.
     // Throws FileChangedOnDisk, having changed nothing but perhaps the backup (which then holds
-    // the version that was checked, or is gone when it became a second name of the other
-    // version), when a stamp is expected and the target has another, or when the target changed
-    // while its backup was made or as the new file took its name; commit() may then be called
-    // again, expecting the stamp the exception found once the user lets the file be replaced.
+    // the version that was checked, or, when it became a second name of the other version, the
+    // previous backup again, or none where there was none), when a stamp is expected and the target
+    // has another, or when the target changed while its backup was made or as the new file took its
+    // name; commit() may then be called again, expecting the stamp the exception found once the
+    // user lets the file be replaced.
     void commit();
     // Puts the new file in place together with `companion`, a file that readers find beside it by
     // name (a dBase table's memo file), so that neither ever stands beside another version of the
