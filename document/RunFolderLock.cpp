@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "platform/Descriptor.h"
+#include "platform/FileLocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,19 +169,6 @@ bool RunFolderName(const std::string& name) {
         });
 }
 
-// Whether no process holds a lock on the file open as `lock`, of either kind (flock, as a run
-// holds it, or a POSIX record lock, which flock does not see); both are then taken, so that a
-// second sweep at the same time leaves the folder alone.
-bool TakeBothLocks(int lock) {
-    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        return false;
-    }
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    return ::fcntl(lock, F_SETLK, &whole) == 0;
-}
-
 // Whether the file open as `lock` starts with the program's mark.
 bool Marked(int lock) {
     char first[kRunMarkSize];
@@ -202,7 +190,7 @@ bool RemoveIfAbandoned(int parent, dev_t device, const std::string& name) {
                                    O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     const std::optional<Entry> lockEntry = lock ? EntryOf(lock.get(), "") : std::nullopt;
     if (!lockEntry || !S_ISREG(lockEntry->mode) || !OnDevice(*lockEntry, device) ||
-        !TakeBothLocks(lock.get()) || !Marked(lock.get())) {
+        !platform::TakeBothLocks(lock.get()) || !Marked(lock.get())) {
         return false;
     }
     // The lock file goes last, so that a folder left in part keeps its claim to a later sweep.

@@ -173,9 +173,9 @@ public:
             PutLe16(memo_, 20, static_cast<std::uint32_t>(blockSize_));
         }
         memoFile_.write(memo_);
-        // The memo file first: a table never points into a memo file that is not there.
-        memoFile_.commit();
-        table_.commit();
+        // Readers pair the two by name: the table is never found beside another export's memo
+        // file, and a memo file that a killed export left alone goes with its partial files.
+        table_.commitWith(memoFile_);
     }
 
 private:

@@ -2,7 +2,9 @@
 // files, so the table goes into a new SQLite database file. Columns are declared with the types
 // and sizes of the export ("INTEGER", "REAL", "VARCHAR(n)", "TEXT"); names, the table's included,
 // are quoted as identifiers, never pasted into SQL as they come. The rows go in one transaction
-// into a file in a private folder, which is then copied into place.
+// into a file in a private folder, which is then copied into place. The engine keeps the names
+// that begin with "sqlite_" (in any case) for its own tables and refuses them: such a table takes
+// an underscore before its name, so that every file name names a table.
 
 #include "document/RecordSet.h"
 #include "document/RowStream.h"
@@ -32,6 +34,14 @@ QString TypeOf(const ExportColumn& column) {
         return QStringLiteral("TEXT");
     }
     return {};
+}
+
+// The name the table takes in the database: `name`, or, for a name the engine keeps for itself,
+// `name` after an underscore.
+QString SqliteTableName(const QString& name) {
+    static const QByteArray reserved = QByteArrayLiteral("sqlite_");
+    return name.left(reserved.size()).toLatin1().toLower() == reserved ? QLatin1Char('_') + name
+                                                                       : name;
 }
 
 } // namespace
@@ -66,7 +76,7 @@ public:
                 definitions << QuotedIdentifier(column.name) + QLatin1Char(' ') + TypeOf(column);
                 marks << QStringLiteral("?");
             }
-            const QString table = QuotedIdentifier(tableName);
+            const QString table = QuotedIdentifier(SqliteTableName(tableName));
             db_->exec(QStringLiteral("CREATE TABLE %1 (%2)")
                           .arg(table, definitions.join(QStringLiteral(", ")))
                           .toStdString());

@@ -2,6 +2,7 @@
 
 #include "platform/ContentHash.h"
 #include "platform/Descriptor.h"
+#include "platform/FileLocks.h"
 #include "platform/FileNames.h"
 #include "platform/LocalDrive.h"
 
@@ -81,20 +82,21 @@ QString NameInTemporary(const QString& name) {
     return name.left(length);
 }
 
-// The endings of our temporary files: one still being written, and one written whole and
-// flushed to disk that only waits to be put in place.
+// The endings of our temporary files: one still being written, one written whole and flushed to
+// disk that only waits to be put in place, and the mark of a pair of files being put in place.
 const QString kPartial = QStringLiteral("dvz-tmp");
 const QString kWhole = QStringLiteral("dvz-new");
+const QString kPair = QStringLiteral("dvz-pair");
 
 // ".<name>.<pid>.<8 hex digits>.dvz-tmp" beside `absolute`: hidden, recognisably ours, and naming
 // its writer so that a later run can tell whether it was abandoned.
-QString TemporaryName(const QString& absolute) {
+QString TemporaryName(const QString& absolute, const QString& ending = kPartial) {
     return InFolder(FolderOf(absolute),
                     QStringLiteral(".%1.%2.%3.%4")
                         .arg(NameInTemporary(NameOf(absolute)))
                         .arg(::getpid())
                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-                        .arg(kPartial));
+                        .arg(ending));
 }
 
 // The name a temporary file takes once it is whole.
@@ -201,15 +203,18 @@ struct Temporary {
     QString path;
     QString document; // the name of the file it was to replace (cut to kNameInTemp characters)
     bool whole = false;
+    bool pairMark = false; // the mark of a pair being put in place (PairMark), not a file's bytes
     bool writerGone = false;
     struct stat status {};
 };
 
 // Our temporary files in `folder`: regular files whose name has our pattern, read as the system
-// spells them so that a name Qt cannot read is found too.
+// spells them so that a name Qt cannot read is found too, and one that holds a line end.
 std::vector<Temporary> TemporariesIn(const QString& folder) {
     static const QRegularExpression ours(
-        QStringLiteral("^\\.(.*)\\.(\\d+)\\.[0-9a-f]{8}\\.(%1|%2)$").arg(kPartial, kWhole));
+        QStringLiteral("^\\.(.*)\\.(\\d+)\\.[0-9a-f]{8}\\.(%1|%2|%3)\\z")
+            .arg(kPartial, kWhole, kPair),
+        QRegularExpression::DotMatchesEverythingOption);
     std::vector<Temporary> found;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(NativePath(folder).constData()),
                                                   ::closedir);
@@ -230,17 +235,19 @@ std::vector<Temporary> TemporariesIn(const QString& folder) {
         }
         temporary.document = match.captured(1);
         temporary.whole = match.captured(3) == kWhole;
+        temporary.pairMark = match.captured(3) == kPair;
         temporary.writerGone = WriterGone(match.captured(2));
         found.push_back(std::move(temporary));
     }
     return found;
 }
 
-// Whether no process holds the lock that a writer keeps on its partial file while it writes.
+// Whether no process holds a lock on a partial file: the flock that our writers keep while they
+// write, or a POSIX lock another program holds on a file of that name.
 bool NoOneWriting(const QString& path) {
     const Descriptor file(
-        ::open(NativePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    return file && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+        ::open(NativePath(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return file && TakeBothLocks(file.get());
 }
 
 // Whether the writer of `temporary` is done with it: gone a while since (a temporary file may be
@@ -275,13 +282,58 @@ bool Removable(const QString& folder, const Temporary& temporary, std::time_t no
            !(temporary.whole && NewestVersion(folder, temporary));
 }
 
+// The content of a pair's mark: the companion's name in the mark's folder, then, after a NUL
+// (which no name holds), the absolute path of the file the companion is read with.
+QByteArray PairMarkContent(const QString& companion, const QString& main) {
+    return NativePath(NameOf(companion)) + '\0' + NativePath(main);
+}
+
+// Removes the companion that the abandoned pair mark `mark` names when the file it is read with
+// is not there: a run killed as the pair was put in place left it alone, whole or not.
+void RemoveLoneCompanion(const Temporary& mark) {
+    constexpr qsizetype kMostContent = 2 * 4096 + 1;
+    const Descriptor file(
+        ::open(NativePath(mark.path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file) {
+        return;
+    }
+    QByteArray content(kMostContent, Qt::Uninitialized);
+    const ssize_t got = ::pread(file.get(), content.data(), kMostContent, 0);
+    content.truncate(std::max<ssize_t>(got, 0));
+    const qsizetype split = content.indexOf('\0');
+    const QByteArray name = content.left(split);
+    const QByteArray mainFile = content.mid(split + 1);
+    if (split <= 0 || name.contains('/') || name == "." || name == ".." ||
+        !mainFile.startsWith('/')) {
+        return;
+    }
+    struct stat status {};
+    if (::lstat(mainFile.constData(), &status) == 0) {
+        return; // the pair was put in place: the companion is the main file's own
+    }
+    const QByteArray companion = NativePath(InFolder(FolderOf(mark.path), PathFromNative(name)));
+    if (::lstat(companion.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == ::geteuid()) {
+        ::unlink(companion.constData());
+    }
+}
+
+// Removes a temporary file of ours found abandoned, and with a pair's mark the companion it left
+// alone.
+void RemoveTemporary(const Temporary& temporary) {
+    if (temporary.pairMark) {
+        RemoveLoneCompanion(temporary);
+    }
+    ::unlink(NativePath(temporary.path).constData());
+}
+
 // Removes the temporary files in `folder` that may go.
 void RemoveAbandonedTemporaries(const QString& folder) {
     const std::time_t now = std::time(nullptr);
     const bool local = OnLocalDrive(folder);
     for (const Temporary& temporary : TemporariesIn(folder)) {
         if (Removable(folder, temporary, now, local)) {
-            ::unlink(NativePath(temporary.path).constData());
+            RemoveTemporary(temporary);
         }
     }
 }
@@ -291,9 +343,10 @@ bool FolderRefuses(int code) {
 }
 
 // The errors a drive gives for a name it cannot hold (FAT: ':', '?', '*' and the like): EINVAL,
-// and EPERM from some drivers, which a folder that refuses every new file gives too.
+// EPERM from some drivers, which a folder that refuses every new file gives too, and ENOENT from
+// exFAT through FUSE, which a folder that is not there gives too.
 bool NameMayBeRefused(int code) {
-    return code == EINVAL || code == EPERM;
+    return code == EINVAL || code == EPERM || code == ENOENT;
 }
 
 // Whether a file of a plain name can be made in `folder`: tells a name the drive cannot hold from
@@ -353,16 +406,57 @@ std::optional<FileStamp> FoundStamp(const QString& path) {
     return stamp;
 }
 
-// Removes the name `path` when the scope ends, whatever ends it.
+// Removes the name `path` when the scope ends, whatever ends it, unless it is kept.
 class RemovedAtEnd {
 public:
     explicit RemovedAtEnd(QByteArray path) : path_(std::move(path)) {}
-    ~RemovedAtEnd() { ::unlink(path_.constData()); }
+    ~RemovedAtEnd() {
+        if (!path_.isEmpty()) {
+            ::unlink(path_.constData());
+        }
+    }
     RemovedAtEnd(const RemovedAtEnd&) = delete;
     RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+    void keep() { path_.clear(); }
 
 private:
     QByteArray path_;
+};
+
+// The mark of a pair of files being put in place (FileReplacement::commitWith), beside the
+// companion for as long as this lives: a run killed meanwhile leaves it, and the clean-up that
+// finds it abandoned removes the companion when the main file is not there. Locked while it
+// lives, as a partial file is.
+class PairMark {
+public:
+    PairMark(const QString& companion, const QString& main) {
+        for (int attempt = 0;; ++attempt) {
+            path_ = TemporaryName(companion, kPair);
+            file_ = Descriptor(::open(NativePath(path_).constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            if (file_) {
+                break;
+            }
+            if (errno != EEXIST || attempt == 16) {
+                Fail(errno, companion);
+            }
+        }
+        RemovedAtEnd unfinished(NativePath(path_));
+        ::flock(file_.get(), LOCK_EX | LOCK_NB);
+        const QByteArray content = PairMarkContent(companion, main);
+        WriteAll(file_.get(), content.constData(), content.size(), companion);
+        // On disk before the first file of the pair leaves its name.
+        Sync(file_.get(), companion);
+        SyncFolder(FolderOf(companion));
+        unfinished.keep();
+    }
+    ~PairMark() { ::unlink(NativePath(path_).constData()); }
+    PairMark(const PairMark&) = delete;
+    PairMark& operator=(const PairMark&) = delete;
+
+private:
+    QString path_;
+    Descriptor file_;
 };
 
 } // namespace
@@ -386,7 +480,10 @@ FileChangedOnDisk::FileChangedOnDisk(const QString& path, const std::optional<Fi
 
 class FileReplacement::Impl {
 public:
-    Impl(const QString& target, const QString& backup) : target_(target), backup_(backup) {
+    // `namedAfter`, when given, is the file whose name the temporary file carries instead of the
+    // target's (in the target's folder).
+    Impl(const QString& target, const QString& backup, const QString& namedAfter = {})
+        : target_(target), backup_(backup), namedAfter_(namedAfter) {
         const QByteArray native = NativePath(target_);
         struct stat status {};
         if (::stat(native.constData(), &status) == 0) {
@@ -441,15 +538,8 @@ public:
         if (committed_) {
             return;
         }
-        flush();
         if (file_) {
-            Sync(file_.get(), target_);
-            if (::fstat(file_.get(), &ours_) != 0) {
-                Fail(errno, target_);
-            }
-            if (const int error = file_.close()) {
-                Fail(error, target_);
-            }
+            finishFile();
             // Whole and on disk: a run killed from here on leaves it as the newest version of
             // the document, which no clean-up removes.
             const QString whole = WholeName(temporary_);
@@ -468,19 +558,101 @@ public:
             // another program's version that came meanwhile is not written over unasked.
             const std::optional<struct stat> now = StatusOf(target_);
             if (now && !SameFile(*now, *seen)) {
-                dropBackupOfLiveFile();
+                settleBackup();
                 changedOnDisk();
             }
         }
-        placeNewFile(seen);
+        try {
+            placeNewFile(seen);
+        } catch (...) {
+            settleBackup();
+            throw;
+        }
+        if (!displaced_.isEmpty()) {
+            ::unlink(NativePath(std::exchange(displaced_, QString())).constData());
+        }
         SyncFolder(FolderOf(target_));
         committed_ = true;
         written_ = stampOfPlacedFile();
     }
 
+    // Puts this file and `companion` in place so that a reader never finds one beside another
+    // version of the other: both stay partial files until the previous version of this one has
+    // left its name (kept aside until the companion has taken its own), then this one takes its
+    // name. A mark beside the companion meanwhile tells a later clean-up to remove a companion
+    // that a killed run left alone.
+    void commitWith(Impl& companion) {
+        if (committed_) {
+            return;
+        }
+        for (Impl* file : {&companion, this}) {
+            if (file->file_) {
+                file->finishFile();
+            }
+        }
+        const PairMark mark(companion.target_, target_);
+        QString aside;
+        struct stat previous {};
+        if (::lstat(NativePath(target_).constData(), &previous) == 0) {
+            aside = TemporaryName(target_);
+            if (::rename(NativePath(target_).constData(), NativePath(aside).constData()) != 0) {
+                if (errno != ENOENT) {
+                    Fail(errno, target_);
+                }
+                aside.clear(); // gone meanwhile
+            }
+        }
+        try {
+            companion.placeNewFile(std::nullopt);
+        } catch (...) {
+            if (!aside.isEmpty()) {
+                ::rename(NativePath(aside).constData(), NativePath(target_).constData());
+            }
+            throw;
+        }
+        try {
+            placeNewFile(std::nullopt);
+        } catch (...) {
+            // Neither pair: the previous companion is gone already.
+            ::unlink(NativePath(companion.target_).constData());
+            if (!aside.isEmpty()) {
+                ::unlink(NativePath(aside).constData());
+            }
+            throw;
+        }
+        if (!aside.isEmpty()) {
+            ::unlink(NativePath(aside).constData());
+        }
+        if (FolderOf(companion.target_) != FolderOf(target_)) {
+            SyncFolder(FolderOf(companion.target_));
+        }
+        SyncFolder(FolderOf(target_));
+        for (Impl* file : {&companion, this}) {
+            file->committed_ = true;
+            file->written_ = file->stampOfPlacedFile();
+        }
+    }
+
     const std::optional<FileStamp>& written() const { return written_; }
 
 private:
+    // Writes what is left and flushes the new file to disk under its temporary name, closed.
+    void finishFile() {
+        flush();
+        if (keptTime_) {
+            // A copy of another file keeps its time; a drive that cannot keep it gives its own.
+            const timespec times[2] = {{0, UTIME_OMIT}, *keptTime_};
+            ::futimens(file_.get(), times);
+        }
+        Sync(file_.get(), target_);
+        if (::fstat(file_.get(), &ours_) != 0) {
+            Fail(errno, target_);
+        }
+        if (const int error = file_.close()) {
+            Fail(error, target_);
+        }
+    }
+
     // The target as found on disk, none when it is not there; throws FileChangedOnDisk when it is
     // not the file that was expected. Its content is read only when size and time cannot tell.
     std::optional<struct stat> checkOnDisk() const {
@@ -504,14 +676,27 @@ private:
         throw FileChangedOnDisk(target_, FoundStamp(target_));
     }
 
-    // Removes a backup that has become another name of the file under the target's name (a
-    // writer in place after the backup was taken): such a backup would change with the document.
-    void dropBackupOfLiveFile() const {
-        struct stat backup {};
+    // The new version did not take the target's name. A backup that is another name of the file
+    // under it (written in place since the backup was taken, or left as it was by a replacement
+    // that failed) is not kept, as it would change with that file: the previous backup, swapped
+    // out when the backup was made, takes its name back, or, where there was none, the backup
+    // goes. A backup that is another file, the version checked, stays and the previous one goes.
+    void settleBackup() {
         const std::optional<struct stat> live = StatusOf(target_);
+        struct stat backup {};
         const QByteArray native = NativePath(backup_);
-        if (live && ::lstat(native.constData(), &backup) == 0 && SameInode(backup, *live)) {
-            ::unlink(native.constData());
+        const bool backupIsLive =
+            live && ::lstat(native.constData(), &backup) == 0 && SameInode(backup, *live);
+        const QByteArray displaced = NativePath(std::exchange(displaced_, QString()));
+        if (displaced.isEmpty()) {
+            if (backupIsLive) {
+                ::unlink(native.constData());
+            }
+            return;
+        }
+        // Left under both names when they were names of one file.
+        if (!backupIsLive || ::rename(displaced.constData(), native.constData()) == 0) {
+            ::unlink(displaced.constData());
         }
     }
 
@@ -550,7 +735,6 @@ private:
             }
             if (!previousSeen) {
                 swapBack();
-                dropBackupOfLiveFile();
                 changedOnDisk();
             }
             ::unlink(NativePath(temporary_).constData());
@@ -560,8 +744,10 @@ private:
         if (::rename(NativePath(temporary_).constData(), NativePath(target_).constData()) != 0) {
             const int error = errno;
             // The folder took the temporary file: the name is what the drive refuses (EPERM
-            // otherwise comes from a sticky folder, for a file of another user already there).
-            if (error == EINVAL || (error == EPERM && !PathExists(target_))) {
+            // otherwise comes from a sticky folder, for a file of another user already there;
+            // ENOENT from a temporary file gone).
+            if (error == EINVAL || (error == EPERM && !PathExists(target_)) ||
+                (error == ENOENT && PathExists(temporary_))) {
                 throw NameRefusedError(Reason(error), target_, error);
             }
             Fail(error, target_);
@@ -588,7 +774,8 @@ private:
     void openTemporary() {
         const mode_t mode = old_ ? (old_->st_mode & 07777) : 0666;
         for (int attempt = 0;; ++attempt) {
-            const QString name = TemporaryName(target_);
+            const QString name = TemporaryName(
+                namedAfter_.isEmpty() ? target_ : InFolder(FolderOf(target_), NameOf(namedAfter_)));
             Descriptor file(::open(NativePath(name).constData(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (file) {
@@ -646,7 +833,7 @@ private:
         const QByteArray link = NativePath(linkPath);
         if (::link(target.constData(), link.constData()) == 0) {
             // Also when the backup already was a name of the same file, which rename leaves.
-            const RemovedAtEnd linkName(link);
+            RemovedAtEnd linkName(link);
             // The file through its second name, its content read through it where the time
             // cannot tell, and the target once more, the moment before the older backup goes:
             // a writer in place after the check shows in one of them.
@@ -658,6 +845,18 @@ private:
             const std::optional<struct stat> now = StatusOf(target_);
             if (now && !SameFile(*now, seen)) {
                 changedOnDisk();
+            }
+            // The previous backup is swapped out to the second name's temporary name, and kept
+            // there until the new version has taken the target's name: a writer in place in that
+            // last moment makes the new backup a name of another program's version, and the
+            // previous backup then takes its name back.
+            struct stat previous {};
+            if (::lstat(backup.constData(), &previous) == 0 && S_ISREG(previous.st_mode) &&
+                ::renameat2(AT_FDCWD, link.constData(), AT_FDCWD, backup.constData(),
+                            RENAME_EXCHANGE) == 0) {
+                linkName.keep();
+                displaced_ = linkPath;
+                return;
             }
             if (::rename(link.constData(), backup.constData()) != 0) {
                 Fail(errno, backup_);
@@ -676,8 +875,12 @@ private:
         Fail(error, backup_);
     }
 
+    // The copy carries the document's name and time while it is written, as the document's
+    // versions do: a run killed once it is whole leaves it where the next open of the document
+    // names it, after any newer version.
     void copyOldTo(const QString& backup, const struct stat& seen) {
-        FileReplacement copy(backup);
+        Impl copy(ResolveLinks(backup), QString(), target_);
+        copy.keptTime_ = seen.st_mtim;
         const Descriptor old(::open(NativePath(target_).constData(), O_RDONLY | O_CLOEXEC));
         if (!old) {
             if (errno == ENOENT) {
@@ -706,6 +909,11 @@ private:
 
     QString target_;
     QString backup_;
+    QString namedAfter_;
+    // The time the new file keeps, for a copy of another file.
+    std::optional<timespec> keptTime_;
+    // The previous backup under a temporary name, until the new version has taken the target's.
+    QString displaced_;
     std::optional<struct stat> old_;
     // The temporary file beside the target, until it takes the target's name.
     QString temporary_;
@@ -733,6 +941,10 @@ void FileReplacement::write(QByteArrayView bytes) {
 
 void FileReplacement::commit() {
     impl_->commit();
+}
+
+void FileReplacement::commitWith(FileReplacement& companion) {
+    impl_->commitWith(*companion.impl_);
 }
 
 void FileReplacement::expectOnDisk(const std::optional<FileStamp>& stamp) {
@@ -778,7 +990,7 @@ void RemoveAbandonedPartialFiles(const QString& document) {
     const bool local = OnLocalDrive(folder);
     for (const Temporary& temporary : TemporariesIn(folder)) {
         if (!temporary.whole && Removable(folder, temporary, now, local)) {
-            ::unlink(NativePath(temporary.path).constData());
+            RemoveTemporary(temporary);
         }
     }
 }

@@ -74,13 +74,15 @@ private:
 // file is whole, and looked at again once the backup is made; where the drive can swap two names
 // at once, the file the new one swapped out of the name is looked at too, and given the name
 // back when it is not the one expected (FileChangedOnDisk). A backup copied from a file that
-// changed meanwhile is dropped, and a backup that became a second name of another program's
-// version is removed. The
-// stamp of the new file is taken as it stands under the target's name. A replacement that is not
-// committed leaves the target untouched and removes its temporary file. Temporary files that an
-// interrupted run of ours left beside the target (their writer gone, or untouched for an hour)
-// are removed, except one written whole that is newer than the target: the newest version of
-// the document, which UnplacedVersions finds.
+// changed meanwhile is dropped. A backup that is a second name of the file left under the
+// target's name when the new file does not take it (another program wrote it in place, or the
+// replacement failed) gives the backup's name back to the previous backup, kept aside until the
+// new file has taken its name, or goes where there was none. The stamp of the new file is taken as
+// it stands under the target's name. A replacement that is not committed leaves the target
+// untouched and removes its temporary file. Temporary files that an interrupted run of ours left
+// beside the target (their writer gone, or untouched for an hour) are removed, except one written
+// whole that is newer than the target: the newest version of the document, which UnplacedVersions
+// finds.
 class FileReplacement {
 public:
     // Throws FileWriteError when nothing can be written for `target`.
@@ -93,11 +95,21 @@ public:
     void write(QByteArrayView bytes);
     // Puts the new file in place; throws FileWriteError on failure, the target then unchanged.
     // Throws FileChangedOnDisk, having changed nothing but perhaps the backup (which then holds
-    // the version that was checked, or is gone when it became a second name of the other
-    // version), when a stamp is expected and the target has another, or when the target changed
-    // while its backup was made or as the new file took its name; commit() may then be called
-    // again, expecting the stamp the exception found once the user lets the file be replaced.
+    // the version that was checked, or, when it became a second name of the other version, the
+    // previous backup again, or none where there was none), when a stamp is expected and the target
+    // has another, or when the target changed while its backup was made or as the new file took its
+    // name; commit() may then be called again, expecting the stamp the exception found once the
+    // user lets the file be replaced.
     void commit();
+    // Puts the new file in place together with `companion`, a file that readers find beside it by
+    // name (a dBase table's memo file), so that neither ever stands beside another version of the
+    // other: the previous version of this file leaves its name, the companion takes its own, then
+    // this file. A run killed in between leaves the companion alone, without this file, beside a
+    // mark of ours (".<companion>.<pid>.<random>.dvz-pair") that has the clean-up which finds it
+    // abandoned remove them both. Throws FileWriteError as commit() does: the previous pair is
+    // then left as it was, or, when this file alone could not take its name, neither is there.
+    // Neither file may expect a stamp nor keep a backup.
+    void commitWith(FileReplacement& companion);
 
     // The target must still have `stamp` (when it exists at all) at the commit; none: no check.
     void expectOnDisk(const std::optional<FileStamp>& stamp);
@@ -114,15 +126,19 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The new versions of `document` that a save wrote whole but could not put in place (the program
-// was killed between the two), newest first: hidden files beside it, newer than it.
+// The versions of `document` that a save wrote whole but could not put in place (the program was
+// killed between the two), newest first: hidden files beside it, not older than it. Where the
+// drive has no hard links, the copy of the document made for its backup is one of them, with the
+// document's time: after the new version.
 QStringList UnplacedVersions(const QString& document);
 
 // Removes the partial temporary files (".dvz-tmp") that saves and exports of runs now gone left in
 // the folder of `document`, as a replacement there would: at once on a drive of this machine when
-// no process holds the file's lock, else once untouched for two minutes (another machine sharing
-// the folder may be writing it). A whole new version (".dvz-new") is left for UnplacedVersions to
-// tell of. What cannot be removed stays: nothing is reported.
+// no process holds a lock on the file (flock or POSIX), else once untouched for two minutes
+// (another machine sharing the folder may be writing it). With the mark of a pair goes the
+// companion a killed run left alone (FileReplacement::commitWith). A whole new version
+// (".dvz-new") is left for UnplacedVersions to tell of. What cannot be removed stays: nothing is
+// reported.
 void RemoveAbandonedPartialFiles(const QString& document);
 
 // Writes `bytes` as the whole new content of `target` through a FileReplacement.

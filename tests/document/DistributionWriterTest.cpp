@@ -7,6 +7,7 @@
 #include "platform/ProgramSettings.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -682,7 +683,8 @@ TEST_F(DistributionWriterTest, AFolderThatRefusesNewFilesIsToldAndTheFileKept) {
 }
 
 // On a drive without hard links the backup is a copy, so that the document keeps its name at every
-// step; a killed save that finished its new file leaves it for the next open to tell.
+// step; a killed save that finished its new file leaves it for the next open to tell, and so does
+// one that finished the copy for the backup, named as the document's versions are.
 TEST_F(DistributionWriterTest, WithoutHardLinksAKilledSaveLeavesTheDocumentAndTellsOfANewerOne) {
     OpenFixture("nofields.deg");
     ScriptedPrompter prompter;
@@ -694,6 +696,7 @@ TEST_F(DistributionWriterTest, WithoutHardLinksAKilledSaveLeavesTheDocumentAndTe
     const QString file = path("bees.deg");
     const testing_support::NoHardLinks noLinks;
     int told = 0;
+    int copies = 0;
     const auto prepare = [&] {
         for (const QString& name :
              QDir(folder()).entryList({"*.dvz-tmp", "*.dvz-new"}, QDir::Files | QDir::Hidden)) {
@@ -716,8 +719,19 @@ TEST_F(DistributionWriterTest, WithoutHardLinksAKilledSaveLeavesTheDocumentAndTe
             return;
         }
         ++told;
-        ASSERT_EQ(whole.size(), 1);
-        EXPECT_EQ(ReadBytes(path(whole[0])), fresh);
+        // The new version, and after it the whole copy of the document made for its backup.
+        QStringList named;
+        for (const QString& name : whole) {
+            named << path(name);
+        }
+        std::stable_partition(named.begin(), named.end(),
+                              [&](const QString& name) { return ReadBytes(name) == fresh; });
+        ASSERT_LE(named.size(), 2);
+        EXPECT_EQ(ReadBytes(named[0]), fresh);
+        if (named.size() == 2) {
+            ++copies;
+            EXPECT_EQ(ReadBytes(named[1]), previous);
+        }
         ScriptedPrompter opening;
         opening.expect(AnswerWith(Answer::Ok));
         ASSERT_TRUE(document::OpenDistribution(file, hooks_));
@@ -726,7 +740,7 @@ TEST_F(DistributionWriterTest, WithoutHardLinksAKilledSaveLeavesTheDocumentAndTe
                   "A newer version of " + file +
                       " was saved whole but did not take its place: the program stopped during "
                       "the save. It is kept as:\r" +
-                      path(whole[0]) +
+                      named.join('\r') +
                       "\rOpen it to take it back; it may be removed once this document has been "
                       "saved again.");
     };
@@ -734,6 +748,7 @@ TEST_F(DistributionWriterTest, WithoutHardLinksAKilledSaveLeavesTheDocumentAndTe
         prepare, [&] { document::SaveWithBackup(file, Texts()); }, check);
     EXPECT_GT(steps, 0);
     EXPECT_GT(told, 0);
+    EXPECT_GT(copies, 0); // a kill fell between the whole copy and the backup's name
 }
 
 // Another program writes over the file while File > Save copies it to the backup (a drive without

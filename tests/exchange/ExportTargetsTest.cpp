@@ -358,6 +358,22 @@ TEST_F(ExportTargetsTest, AParadoxTableBeyondItsBlocksIsRefused) {
         3163);
 }
 
+// The engine keeps the table names that begin with "sqlite_", in any case, for its own: a file
+// named so takes the export all the same, its table named with an underscore before the name.
+TEST_F(ExportTargetsTest, AnSqliteFileNamedAsTheEnginesOwnTablesTakesTheExport) {
+    AddDocument();
+    for (const QString& name : {QStringLiteral("sqlite_x"), QStringLiteral("SQLite_stat1")}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(name + ".sqlite");
+        exchange::WriteTableExport(ExportTarget::Sqlite, file, Shown(Filter()), {},
+                                   exchange::MemoText(kTitle, kComment));
+        const ReadTable table = ReadSqlite(file);
+        EXPECT_EQ(table.tables, QStringList{"_" + name});
+        EXPECT_EQ(table.rows.size(), Expected().size());
+    }
+}
+
 TEST_F(ExportTargetsTest, AnEmptyDocumentGivesAnEmptyTableInEveryTarget) {
     for (const TargetCase& target : kTargets) {
         SCOPED_TRACE(target.label);

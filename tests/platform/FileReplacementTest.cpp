@@ -1,6 +1,7 @@
 #include "platform/FileReplacement.h"
 
 #include "../support/FaultInjection.h"
+#include "../support/HeldChild.h"
 #include "../support/SmallTmpfs.h"
 #include "../support/SystemCallFaults.h"
 #include "platform/ContentHash.h"
@@ -284,31 +285,48 @@ TEST_F(FileReplacementTest, WithoutHardLinksAKillAtEveryStepLeavesAWholeDocument
         ::utime(QFile::encodeName(target).constData(), &before);
     };
     int wholeLeftOver = 0;
+    int copyLeftOver = 0;
     const auto check = [&](int step) {
         SCOPED_TRACE(step);
         const QByteArray found = ReadBytes(target);
         ASSERT_TRUE(found == previous || found == fresh) << found.size() << " bytes";
         const QByteArray kept = ReadBytes(backup);
         EXPECT_TRUE(kept == older || kept == previous) << kept.size() << " bytes";
-        // A new version written whole but not in place is found for the next open, and stays.
+        // A new version written whole but not in place is found for the next open, and stays;
+        // so is the whole copy made for the backup, after it. Nothing whole is left unnamed.
         const QStringList unplaced = platform::UnplacedVersions(target);
+        if (found == previous) {
+            for (const QFileInfo& left :
+                 QDir(dir_.path()).entryInfoList({"*.dvz-new"}, QDir::Files | QDir::Hidden)) {
+                EXPECT_TRUE(unplaced.contains(left.filePath())) << left.fileName().toStdString();
+            }
+        }
         if (found == previous && !unplaced.isEmpty()) {
             ++wholeLeftOver;
-            ASSERT_EQ(unplaced.size(), 1);
+            ASSERT_LE(unplaced.size(), 2);
             EXPECT_EQ(ReadBytes(unplaced[0]), fresh);
-            const QString file = unplaced[0];
+            if (unplaced.size() == 2) {
+                ++copyLeftOver;
+                EXPECT_EQ(ReadBytes(unplaced[1]), previous);
+            }
             const std::time_t now = std::time(nullptr);
             const utimbuf newer{now - 3 * 60, now - 3 * 60};
             const utimbuf oldest{now - 3600, now - 3600};
-            ::utime(QFile::encodeName(file).constData(), &newer);
+            for (const QString& file : unplaced) {
+                ::utime(QFile::encodeName(file).constData(), &newer);
+            }
             ::utime(QFile::encodeName(target).constData(), &oldest);
             ReplaceFile(path("other.deg"), "another save in the folder");
-            EXPECT_TRUE(QFileInfo::exists(file));
-            // Once the document is newer than it, it is no longer its newest version.
+            for (const QString& file : unplaced) {
+                EXPECT_TRUE(QFileInfo::exists(file));
+            }
+            // Once the document is newer than them, they are no longer its newest versions.
             const utimbuf later{now - 60, now - 60};
             ::utime(QFile::encodeName(target).constData(), &later);
             ReplaceFile(path("other.deg"), "again");
-            EXPECT_FALSE(QFileInfo::exists(file));
+            for (const QString& file : unplaced) {
+                EXPECT_FALSE(QFileInfo::exists(file));
+            }
         } else {
             EXPECT_EQ(unplaced, QStringList{});
         }
@@ -316,6 +334,7 @@ TEST_F(FileReplacementTest, WithoutHardLinksAKillAtEveryStepLeavesAWholeDocument
     const int steps = testing_support::KillAtEveryStep(
         prepare, [&] { ReplaceFile(target, fresh, backup); }, check);
     EXPECT_GT(steps, 0);
+    EXPECT_GT(copyLeftOver, 0);  // some step fell between the finished copy and its rename
     EXPECT_GT(wholeLeftOver, 0); // some step fell between the finished file and its rename
 }
 
@@ -442,8 +461,8 @@ TEST_F(FileReplacementTest, ASecondWriterWhileTheBackupIsMadeIsFoundAndTearsNoBa
         {"cp between check and link", true, SystemCall::kLink, 1, true, older},
         {"sed -i between check and link", true, SystemCall::kLink, 1, false, older},
         // Written in place as the second name becomes the backup: a backup that would change
-        // with the document is not kept.
-        {"cp as the link becomes the backup", true, SystemCall::kRename, 2, true, "<missing>"},
+        // with the document is not kept, and the previous one takes its name back.
+        {"cp as the link becomes the backup", true, SystemCall::kRename, 2, true, older},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -482,7 +501,8 @@ TEST_F(FileReplacementTest, ASecondWriterWhileTheBackupIsMadeIsFoundAndTearsNoBa
 // the second look, or right after the check where no backup is made (the automatic save). Where
 // the drive swaps two names at once, the file swapped out is looked at and, not being the one
 // checked, given its name back: the save asks, and after Yes replaces it. A backup that became a
-// second name of the other program's version (`cp` writes in place) is not kept.
+// second name of the other program's version (`cp` writes in place) is not kept: the previous
+// backup, kept aside until then, takes its name back.
 TEST_F(FileReplacementTest, ASecondWriterJustBeforeTheNewFileTakesTheNameIsFound) {
     const QString target = path("doc.deg");
     const QString backup = path("doc.BAK");
@@ -499,7 +519,7 @@ TEST_F(FileReplacementTest, ASecondWriterJustBeforeTheNewFileTakesTheNameIsFound
         QByteArray kept; // the backup once the change is found
     };
     const std::vector<Case> cases{
-        {"cp, hard links", true, true, 3, true, "<missing>"},
+        {"cp, hard links", true, true, 3, true, older},
         {"sed -i, hard links", true, true, 3, false, previous},
         {"cp, a backup copy", false, true, 4, true, previous},
         {"sed -i, a backup copy", false, true, 4, false, previous},
@@ -668,12 +688,12 @@ TEST_F(FileReplacementTest, ARewriteOfTheSameSizeWithinTheTimeStepIsFound) {
     EXPECT_FALSE(read);
 }
 
-// The drive refuses the name (FAT: EINVAL for ':', '?', '*', EPERM from some drivers), though it
-// takes a file of a plain name in the folder: the name is told, not the folder. A folder that
-// takes no file at all is still told as the folder.
+// The drive refuses the name (FAT: EINVAL for ':', '?', '*', EPERM from some drivers, ENOENT from
+// exFAT through FUSE), though it takes a file of a plain name in the folder: the name is told, not
+// the folder. A folder that takes no file at all is still told as the folder.
 TEST_F(FileReplacementTest, ANameTheDriveCannotHoldIsToldApartFromAFolderThatTakesNoFile) {
     const QString longName = QString(65, 'x') + ":y.deg"; // its ':' only in the final name
-    for (const int error : {EINVAL, EPERM}) {
+    for (const int error : {EINVAL, EPERM, ENOENT}) {
         SCOPED_TRACE(error);
         const testing_support::NamesRefused fat(":?*", error);
         for (const QString& name : {QStringLiteral("a:b.deg"), QStringLiteral("what?.deg"),
@@ -805,6 +825,52 @@ TEST_F(FileReplacementTest, AbandonedTemporaryFilesOfOursAreRemoved) {
                 << c.name.toStdString();
             QFile::remove(path(c.name));
         }
+    }
+}
+
+// The sweep at an open removes a partial file whose writer is gone, whatever the name of its
+// document (one with a line end too), and leaves one that a live process holds a lock on, of
+// either kind: flock as our writers take it, or a POSIX lock (read or write) as other programs do.
+TEST_F(FileReplacementTest, TheSweepAtAnOpenLeavesALockedPartialFileAndTakesAnyName) {
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(gone, nullptr, 0);
+    const QString dead = QString::number(gone);
+    enum class Lock { None, Flock, PosixRead, PosixWrite };
+    struct Case {
+        QString name;
+        Lock lock;
+        bool removed;
+    };
+    const std::vector<Case> cases{
+        {".doc.deg." + dead + ".0123abcd.dvz-tmp", Lock::None, true},
+        {".two\nlines.deg." + dead + ".1123abcd.dvz-tmp", Lock::None, true},
+        {".doc.deg." + dead + ".2123abcd.dvz-tmp", Lock::Flock, false},
+        {".doc.deg." + dead + ".3123abcd.dvz-tmp", Lock::PosixRead, false},
+        {".doc.deg." + dead + ".4123abcd.dvz-tmp", Lock::PosixWrite, false},
+        // not ours: a line end after the ending
+        {".doc.deg." + dead + ".5123abcd.dvz-tmp\n", Lock::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        WriteBytes(path(c.name), "left over");
+        // The lock is held by a live process of its own, which the sweep's process is not.
+        testing_support::HeldChild holder([&](const testing_support::HeldChild::Tell& tell) {
+            const platform::Descriptor file(
+                ::open(QFile::encodeName(path(c.name)).constData(), O_RDWR | O_CLOEXEC));
+            struct flock whole {};
+            whole.l_type = c.lock == Lock::PosixRead ? F_RDLCK : F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            const bool held = c.lock == Lock::None ||
+                              (c.lock == Lock::Flock ? ::flock(file.get(), LOCK_EX) == 0
+                                                     : ::fcntl(file.get(), F_SETLK, &whole) == 0);
+            tell(held ? "held" : "not held");
+        });
+        ASSERT_EQ(holder.news(), "held");
+        platform::RemoveAbandonedPartialFiles(path("doc.deg"));
+        EXPECT_EQ(QFileInfo::exists(path(c.name)), !c.removed);
     }
 }
 
