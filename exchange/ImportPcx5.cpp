@@ -194,10 +194,10 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift,
     return r;
 }
 
-QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
-                     const std::function<void(const document::Record&, qint64)>& sink,
-                     const std::function<void(double)>& read,
-                     const std::function<void(qint64, const QString&)>& leftOut) {
+platform::FileLetters ReadPcx5(const QString& path, const Pcx5Document& doc,
+                               const std::function<void(const document::Record&, qint64)>& sink,
+                               const std::function<void(double)>& read,
+                               const std::function<void(qint64, const QString&)>& leftOut) {
     platform::TextFileReader file(path, kMaxLineBytes, platform::TextDecoding::Detected);
     qint64 lineNumber = 0;
     const auto nextLine = [&] {
@@ -268,7 +268,7 @@ QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
             throw atLine(e);
         }
     }
-    return file.notHeld();
+    return file.letters();
 }
 
 } // namespace exchange

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Record.h"
+#include "platform/TextEncoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,17 +55,17 @@ document::Record Pcx5Waypoint(const QString& line, const Pcx5Shift& shift, const
 
 // Reads a PCX5 waypoint file (a header whose position line stands on line 9, or on line 8 as
 // peers write it, the datum line three lines above it, the waypoints from three lines below it,
-// one a line; blank lines are skipped), read as UTF-8 or Windows-1252 (platform::TextDecoding
-// Detected), and hands each waypoint's row and its line to `sink`. Pcx5NotLatLonDm
-// when neither line is the position line; AppErrors whose description names the line for a file
-// that ends inside its header, a line that holds binary data or one too long, and any conversion
-// error. A waypoint whose position cannot be on the globe goes to `leftOut` (its line, and "CAMP01
-// N9530.000 E00415.300"), or, without it, is an error 5. `read`, when given, is told before each
-// waypoint how much of the file has been read (0 to 1). Returns the characters read as base letters
-// (platform::TextFileReader::notHeld).
-QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
-                     const std::function<void(const document::Record&, qint64)>& sink,
-                     const std::function<void(double)>& read = {},
-                     const std::function<void(qint64, const QString&)>& leftOut = {});
+// one a line; blank lines are skipped), read as UTF-16, UTF-8 or Windows-1252
+// (platform::TextDecoding Detected), and hands each waypoint's row and its line to `sink`.
+// Pcx5NotLatLonDm when neither line is the position line; AppErrors whose description names the
+// line for a file that ends inside its header, a line that holds binary data or one too long, and
+// any conversion error. A waypoint whose position cannot be on the globe goes to `leftOut` (its
+// line, and "CAMP01 N9530.000 E00415.300"), or, without it, is an error 5. `read`, when given, is
+// told before each waypoint how much of the file has been read (0 to 1). Returns the encoding, its
+// stray lines and the characters read as base letters (platform::TextFileReader::letters).
+platform::FileLetters ReadPcx5(const QString& path, const Pcx5Document& doc,
+                               const std::function<void(const document::Record&, qint64)>& sink,
+                               const std::function<void(double)>& read = {},
+                               const std::function<void(qint64, const QString&)>& leftOut = {});
 
 } // namespace exchange
