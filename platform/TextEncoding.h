@@ -61,21 +61,19 @@ private:
 // were pasted is UTF-8, and a Windows-1252 file in which a few letters happen to form UTF-8 is
 // Windows-1252: the file is UTF-8 when it holds more valid UTF-8 sequences beyond ASCII (RFC 3629:
 // no overlong forms, no surrogates, nothing beyond U+10FFFF) than bytes that are no UTF-8 (counted
-// by maximal invalid parts, as a decoder replaces them), and at least one.
+// by maximal invalid parts, as a decoder replaces them).
 class Utf8Judge {
 public:
     void add(QByteArrayView bytes);
     // After the last piece: a sequence cut by the end of the file is no UTF-8.
     void finish();
-    // Holds at least one valid sequence beyond ASCII and more of them than invalid parts.
-    bool utf8() const { return valid_ > 0 && valid_ > invalid_; }
+    // Holds more valid sequences beyond ASCII than invalid parts, and so at least one.
+    bool utf8() const { return valid_ > invalid_; }
     // The lines holding bytes that are not UTF-8, which a UTF-8 reading reads as Windows-1252.
     const StrayLines& notUtf8() const { return notUtf8_; }
     // The lines holding UTF-8 sequences beyond ASCII, which a Windows-1252 reading reads byte by
     // byte.
     const StrayLines& utf8Lines() const { return utf8Lines_; }
-    // The lines of whichever reading utf8() chooses.
-    const StrayLines& stray() const { return utf8() ? notUtf8_ : utf8Lines_; }
 
 private:
     // The line of the byte at `at` in the piece `bytes` being judged.
