@@ -50,7 +50,7 @@ TextFileReader::TextFileReader(const QString& path, qsizetype maxLineBytes, Text
         content_.emplace();
     }
     size_ = file_.size();
-    if (decoding == TextDecoding::Detected) {
+    if (decoding != TextDecoding::Windows1252) {
         detectEncoding();
     }
 }

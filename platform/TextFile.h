@@ -30,6 +30,9 @@ enum class TextDecoding {
     // "?". A character that a distribution file cannot hold is read as its base letter (ż as z)
     // or "?", and named in notHeld(), so that what is imported is what the file will keep.
     Detected,
+    // For a preview: as Detected, the whole file judged too, so that the preview shows what the
+    // import will read, however deep in the file a few bytes of another encoding lie.
+    DetectedFromStart,
 };
 
 // Reads a text file line by line; CR LF, LF and a lone CR all end a line.
@@ -39,6 +42,10 @@ class TextFileReader {
 public:
     // Far beyond any line of the program's text files (a distribution line is about 300 bytes).
     static constexpr qsizetype kMaxLineBytes = 1 << 20;
+
+    // The start of a file a preview once judged the encoding on: a few bytes of another encoding
+    // beyond it went unseen there, and every reader now judges the whole file.
+    static constexpr qint64 kDetectedFromStartBytes = 1 << 18;
 
     // Throws common::AppError (53, "File not found") when the file cannot be opened, and 75
     // ("Path/File access error", the description naming it) when it is no regular file: a

@@ -240,7 +240,7 @@ TEST_F(ImportCoordTest, FilesAsOtherProgramsWriteThemKeepTheirLetters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         if (c.rows > 2) {
-            ASSERT_GT(QFileInfo(c.path).size(), 1 << 18); // deeper than a preview used to judge
+            ASSERT_GT(QFileInfo(c.path).size(), platform::TextFileReader::kDetectedFromStartBytes);
         }
         const exchange::FilePreview preview = exchange::PreviewOf(c.path);
         EXPECT_EQ(preview.lines, line + QLatin1Char('\r') + line + QLatin1Char('\r') +

@@ -155,7 +155,8 @@ TEST(TextFile, AFolderADeviceOrAPipeIsRefusedAndNamed) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     for (const QString& path : {dir.path(), QStringLiteral("/dev/zero"), pipe}) {
         for (const auto decoding :
-             {platform::TextDecoding::Windows1252, platform::TextDecoding::Detected}) {
+             {platform::TextDecoding::Windows1252, platform::TextDecoding::Detected,
+              platform::TextDecoding::DetectedFromStart}) {
             SCOPED_TRACE(path.toStdString());
             try {
                 TextFileReader reader(path, TextFileReader::kMaxLineBytes, decoding);
@@ -296,7 +297,7 @@ TEST(TextFile, BytesOfAnotherEncodingAreReadAsTheirsAndTheirLinesNamed) {
     for (int i = 1; i < 4000; ++i) {
         deep += "1,50.5,4.25,1,1,," + comment + (i % 2 == 0 ? "\r\n" : "\n");
     }
-    ASSERT_GT(deep.size(), 1 << 18); // past what a preview used to judge
+    ASSERT_GT(deep.size(), TextFileReader::kDetectedFromStartBytes);
     struct Case {
         QByteArray bytes;
         platform::FileEncoding encoding;
