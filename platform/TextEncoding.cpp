@@ -184,6 +184,7 @@ void Utf16ToUtf8::add(QByteArrayView bytes, QByteArray& out) {
 void Utf16ToUtf8::lone(QByteArray& out) {
     stray_.add(line_);
     out += '?';
+    afterCr_ = false;
 }
 
 void Utf16ToUtf8::unit(char16_t u, QByteArray& out) {

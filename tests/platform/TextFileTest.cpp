@@ -342,7 +342,8 @@ TEST(TextFile, Utf16FilesWithTheirMarkAreReadAsText) {
     const QString filler(40000, QLatin1Char('x'));
     const QString text = QString::fromUtf8("Łódź, Forêt\r\n") + filler +
                          QStringLiteral("\r\n\U0001F332 ") + filler + QStringLiteral("\r\nhalf ") +
-                         QChar(0xDC00) + QStringLiteral("\r\nlast");
+                         QChar(0xDC00) + QStringLiteral("\r\n\r") + QChar(0xD800) +
+                         QStringLiteral("\nlast");
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian);
         const QByteArray bytes = Utf16File(text, bigEndian);
@@ -351,11 +352,12 @@ TEST(TextFile, Utf16FilesWithTheirMarkAreReadAsText) {
                               platform::TextDecoding::Detected);
         EXPECT_EQ(reader.encoding(),
                   bigEndian ? platform::FileEncoding::Utf16Be : platform::FileEncoding::Utf16Le);
-        EXPECT_EQ(reader.letters().stray.first, bigEndian ? Lines({4}) : Lines({4, 5}));
-        EXPECT_EQ(AllLines(reader),
-                  QStringList({QString::fromUtf8("Lódz, Forêt"), filler,
-                               QStringLiteral("? ") + filler, QStringLiteral("half ?"),
-                               bigEndian ? QStringLiteral("last") : QStringLiteral("last?")}));
+        EXPECT_EQ(reader.letters().stray.first, bigEndian ? Lines({4, 6}) : Lines({4, 6, 7}));
+        EXPECT_EQ(
+            AllLines(reader),
+            QStringList({QString::fromUtf8("Lódz, Forêt"), filler, QStringLiteral("? ") + filler,
+                         QStringLiteral("half ?"), QString(), QStringLiteral("?"),
+                         bigEndian ? QStringLiteral("last") : QStringLiteral("last?")}));
         EXPECT_EQ(reader.notHeld(), QStringList({QString::fromUtf8("Ł"), QString::fromUtf8("ź"),
                                                  QStringLiteral("\U0001F332")}));
         EXPECT_EQ(reader.position(), reader.size());
