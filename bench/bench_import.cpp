@@ -2,9 +2,12 @@
 // waypoint file, each read, appended and given positions in one transaction; beside them, the
 // SQLite shell importing the same rows from CSV into the same table, the reference the imports are
 // held to. At the end each import is given as a ratio of the shell's import of the same run
-// (medians), beside its goal. DOVAZOV_BENCH_RECORDS sets another number of records.
+// (medians), beside its goal; and the import window's preview of a million-line file, which judges
+// the encoding on the whole file as the import does. DOVAZOV_BENCH_RECORDS sets another number of
+// records.
 #include "exchange/GpsWaypointFile.h"
 #include "exchange/ImportCommands.h"
+#include "exchange/ImportState.h"
 #include "support/DocumentBenchData.h"
 #include "support/ImportDocument.h"
 #include "support/MedianReporter.h"
@@ -127,6 +130,36 @@ void BM_ImportMapSourceWaypoints(benchmark::State& state) {
     bench::Report(state);
 }
 
+// The import window's preview of the coordinate file: its first lines, and the encoding judged on
+// the whole file, as the import judges it.
+void BM_PreviewOfTheCoordinateFile(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(exchange::PreviewOf(Shared().coordPath()));
+    }
+    bench::Report(state);
+}
+
+// The same for a UTF-8 file whose every comment holds letters beyond ASCII, and into whose last
+// line a name was pasted from a Windows-1252 file: the judgement's slowest path.
+void BM_PreviewOfAUtf8FileWithAPastedByte(benchmark::State& state) {
+    static const QString path = [] {
+        const QString file = Shared().dir.filePath("million-utf8.txt");
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        const QByteArray line =
+            QStringLiteral("1,50.12345,4.12345,1,1,2004/05/01,Forêt d’Anlier été\n").toUtf8();
+        for (long i = 0; i < bench::RecordCount(); ++i) {
+            out.write(line);
+        }
+        out.write("1,50.12345,4.12345,1,1,2004/05/01,Li\xE8ge\n");
+        return file;
+    }();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(exchange::PreviewOf(path));
+    }
+    bench::Report(state);
+}
+
 void Configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 }
@@ -135,6 +168,8 @@ BENCHMARK(BM_SqliteShellImportOfTheSameRows)->Apply(Configure);
 BENCHMARK(BM_ImportCoordinateFile)->Apply(Configure);
 BENCHMARK(BM_ImportPcx5Waypoints)->Apply(Configure);
 BENCHMARK(BM_ImportMapSourceWaypoints)->Apply(Configure);
+BENCHMARK(BM_PreviewOfTheCoordinateFile)->Apply(Configure);
+BENCHMARK(BM_PreviewOfAUtf8FileWithAPastedByte)->Apply(Configure);
 
 } // namespace
 

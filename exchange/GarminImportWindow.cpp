@@ -122,11 +122,10 @@ void frmImportGarmin::RempliLV(const QString& path) {
             const platform::WalkWindow window(platform::ResText(kLoadingText) + QChar(13) + path);
             return ReadGpsWaypointFile(path);
         }();
-        const QStringList notHeld = file.notHeld;
+        const QString letters = platform::FileLettersMessage(file.letters);
         ShowFile(std::move(file));
-        if (!notHeld.isEmpty()) {
-            platform::MsgBox(platform::ReadAsFileLettersMessage(notHeld), platform::Buttons::Ok,
-                             platform::Icon::Exclamation);
+        if (!letters.isEmpty()) {
+            platform::MsgBox(letters, platform::Buttons::Ok, platform::Icon::Exclamation);
         }
     } catch (const GpsReadCancelled&) {
         readCancelled_ = true;

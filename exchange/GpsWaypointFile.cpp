@@ -127,10 +127,10 @@ GpsWaypointFile ReadGpsWaypointFile(const QString& path) {
     try {
         ReadWaypointLines(file, result);
     } catch (const common::AppError& e) {
-        result.notHeld = file.notHeld();
+        result.letters = file.letters();
         throw GpsReadError(e, std::move(result));
     }
-    result.notHeld = file.notHeld();
+    result.letters = file.letters();
     return result;
 }
 

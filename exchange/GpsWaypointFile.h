@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "exchange/GpsWaypointList.h"
+#include "platform/TextEncoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,7 +26,9 @@ struct GpsWaypointFile {
     QString datum;             // the datum code of the GPS datum line 2 names
     QStringList columns;       // the titles of the Header line, its last field left out
     GpsWaypointList waypoints; // per Waypoint line: its fields, the last one left out
-    QStringList notHeld;       // characters a distribution file cannot hold, read as base letters
+    // The encoding, its stray lines, and the characters a distribution file cannot hold, read as
+    // base letters.
+    platform::FileLetters letters;
 };
 
 // The file is not a MapSource waypoint file: the type word of line 1, 2 or 4 is wrong. `partial`
@@ -49,13 +52,13 @@ public:
     GpsWaypointFile partial;
 };
 
-// Reads a MapSource waypoint file (tab-separated, UTF-8 or Windows-1252 as platform::TextDecoding
-// Detected tells them apart, lines ending at CR LF, LF or CR).
-// Lines 1, 2 and 4 must begin with "GRID", "DATUM" and the field "HEADER" (any case); every later
-// line whose first field is "WAYPOINT" (any case) and that holds a tab is a waypoint; other lines
-// are skipped. GpsWrongFileType for a wrong type word; GpsReadErrors naming the line for fewer
-// than four lines, a Grid or Datum line without a tab, a Waypoint line with more fields than the
-// Header line, binary data and lines beyond the line cap; an AppError when it cannot be opened.
+// Reads a MapSource waypoint file (tab-separated, UTF-16, UTF-8 or Windows-1252 as
+// platform::TextDecoding Detected tells them apart, lines ending at CR LF, LF or CR). Lines 1, 2
+// and 4 must begin with "GRID", "DATUM" and the field "HEADER" (any case); every later line whose
+// first field is "WAYPOINT" (any case) and that holds a tab is a waypoint; other lines are skipped.
+// GpsWrongFileType for a wrong type word; GpsReadErrors naming the line for fewer than four lines,
+// a Grid or Datum line without a tab, a Waypoint line with more fields than the Header line, binary
+// data and lines beyond the line cap; an AppError when it cannot be opened.
 GpsWaypointFile ReadGpsWaypointFile(const QString& path);
 
 } // namespace exchange

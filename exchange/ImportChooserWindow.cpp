@@ -24,7 +24,7 @@ int StructureId(int systemIndex) {
 
 frmImportation::frmImportation(QLabel* mailbox, QWidget* parent)
     : QDialog(parent), mailbox_(mailbox), cboImportation_(new QComboBox(this)),
-      Frame1_(new QGroupBox(this)) {
+      lblEncoding_(new QLabel(this)), Frame1_(new QGroupBox(this)) {
     setWindowTitle(QStringLiteral("Importation"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     for (QLabel*& label : lblImportation_) {
@@ -42,6 +42,10 @@ frmImportation::frmImportation(QLabel* mailbox, QWidget* parent)
     // The preview keeps its lines, and long lines wrap rather than widen the window.
     lblImportation_[5]->setWordWrap(true);
     lblImportation_[5]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblEncoding_->setObjectName(QStringLiteral("lblEncoding"));
+    lblEncoding_->setTextFormat(Qt::PlainText);
+    lblEncoding_->setWordWrap(true);
+    lblEncoding_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(cmdImportation_[0]);
@@ -52,6 +56,7 @@ frmImportation::frmImportation(QLabel* mailbox, QWidget* parent)
     frame->addWidget(lblImportation_[3]);
     frame->addWidget(lblImportation_[2]);
     frame->addWidget(lblImportation_[5]);
+    frame->addWidget(lblEncoding_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdImportation_[1]);
@@ -90,9 +95,13 @@ void frmImportation::showStructure() {
 
 void frmImportation::UpdateInfoFile() {
     // The first lines are joined by carriage returns, which a label does not break on.
-    QString lines = FirstLines(lblImportation_[0]->text());
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    lblImportation_[5]->setText(lines);
+    FilePreview preview = PreviewOf(lblImportation_[0]->text());
+    preview.lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    preview.readAs.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lblImportation_[5]->setText(preview.lines);
+    // Read as the import will read it, so that a file of another code page shows why its letters
+    // look wrong.
+    lblEncoding_->setText(preview.readAs);
     fitPreview();
 }
 

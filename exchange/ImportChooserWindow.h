@@ -28,6 +28,9 @@ public:
     QComboBox* cboImportation() const { return cboImportation_; }
     QLabel* lblImportation(int index) const { return lblImportation_.at(index); }
     QPushButton* cmdImportation(int index) const { return cmdImportation_.at(index); }
+    // Under the preview: the encoding the file is read in, and its lines that it does not read
+    // as written.
+    QLabel* lblEncoding() const { return lblEncoding_; }
 
     void reject() override;
 
@@ -41,6 +44,7 @@ private:
     QComboBox* cboImportation_;
     std::array<QLabel*, 6> lblImportation_{};
     std::array<QPushButton*, 3> cmdImportation_{};
+    QLabel* lblEncoding_;
     QGroupBox* Frame1_;
     bool closedByButton_ = false;
 };

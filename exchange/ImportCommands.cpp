@@ -152,7 +152,7 @@ int ImportCoordRecords(const QString& path, int systemIndex, ImportReport& repor
         }
         transaction.commit();
         ReportUnplaced(transaction, lines, report);
-        report.readAsFileLetters(reader.notHeld());
+        report.readAsFileLetters(reader.letters());
         return transaction.added();
     });
 }

@@ -29,11 +29,12 @@ struct CoordText {
 // blanks skipped, a text in double quotes taken without them and each doubled quote in it as one
 // quote (as spreadsheets write it), text other than blanks after its closing quote refused by its
 // line; one comment line ("*" first) may stand before each record, and blank lines between
-// records are skipped. Every line is bounded, and a line that holds control characters is refused. The file is read as UTF-8 or
-// Windows-1252 (platform::TextDecoding::Detected). Errors are AppErrors whose description names
-// the line; a record that fails on a line that does not hold the fields of the system's layout
-// (a file separated by semicolons, a file of another system) is refused with a message that names
-// the first such line, the number of fields on it and the number the system reads.
+// records are skipped. Every line is bounded, and a line that holds control characters is
+// refused. The file is read as UTF-16, UTF-8 or Windows-1252 (platform::TextDecoding::Detected).
+// Errors are AppErrors whose description names the line; a record that fails on a line that does
+// not hold the fields of the system's layout (a file separated by semicolons, a file of another
+// system) is refused with a message that names the first such line, the number of fields on it
+// and the number the system reads.
 class CoordFileReader {
 public:
     // Lines far longer than any record are refused rather than held.
@@ -49,8 +50,9 @@ public:
     std::optional<document::Record> next();
     // The line where the record next() gave last starts.
     qint64 recordLine() const { return recordLine_; }
-    // The characters read as base letters so far (platform::TextFileReader::notHeld).
-    const QStringList& notHeld() const { return file_.notHeld(); }
+    // The encoding, its stray lines and the characters read as base letters so far
+    // (platform::TextFileReader::letters).
+    platform::FileLetters letters() const { return file_.letters(); }
 
     qint64 position() const { return file_.position(); }
     qint64 size() const { return file_.size(); }

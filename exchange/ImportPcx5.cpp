@@ -218,7 +218,7 @@ QString WaypointDate(const LineColumns& columns, int shift, platform::TextFileRe
 // One waypoint line as a row of DOVAZOV; LeftOutLine for a line left out.
 document::Record Pcx5Waypoint(const QByteArray& line, platform::TextFileReader& file,
                               const Pcx5Shift& shift, const Pcx5Document& doc) {
-    const std::optional<PlacedLine> placed = Placed(line, file.utf8());
+    const std::optional<PlacedLine> placed = Placed(line, file.readsUtf8());
     if (!placed) {
         const QByteArrayView fromName =
             QByteArrayView(line).sliced(std::min<qsizetype>(kNameColumn - 1, line.size()));
@@ -278,10 +278,11 @@ Pcx5Shift Pcx5ShiftOf(const QString& line6) {
     return s;
 }
 
-QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
-                     const std::function<void(const document::Record&, qint64)>& sink,
-                     const std::function<void(double)>& read,
-                     const std::function<void(qint64, const QString&, Pcx5LeftOut)>& leftOut) {
+platform::FileLetters
+ReadPcx5(const QString& path, const Pcx5Document& doc,
+         const std::function<void(const document::Record&, qint64)>& sink,
+         const std::function<void(double)>& read,
+         const std::function<void(qint64, const QString&, Pcx5LeftOut)>& leftOut) {
     platform::TextFileReader file(path, kMaxLineBytes, platform::TextDecoding::Detected);
     qint64 lineNumber = 0;
     // A line's bytes: the waypoints' fields are cut from them, in the columns the writer counted.
@@ -353,7 +354,7 @@ QStringList ReadPcx5(const QString& path, const Pcx5Document& doc,
             throw atLine(e);
         }
     }
-    return file.notHeld();
+    return file.letters();
 }
 
 } // namespace exchange

@@ -103,8 +103,9 @@ QString ImportReport::message() const {
     if (leftOut_ > 0 && !leftOutWhy_.isEmpty()) {
         paragraphs.append(leftOutWhy_);
     }
-    if (!notHeld_.isEmpty()) {
-        paragraphs.append(platform::ReadAsFileLettersMessage(notHeld_));
+    const QString letters = platform::FileLettersMessage(letters_);
+    if (!letters.isEmpty()) {
+        paragraphs.append(letters);
     }
     return paragraphs.join(QStringLiteral("\r\r"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextEncoding.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -8,7 +10,8 @@ namespace exchange {
 
 // What an import tells the user once its rows are in, in one message: how many rows of the file
 // got no position and how many were left out, the lines of the first few, and the characters
-// read as base letters because a distribution file cannot hold them. Rows without a position are
+// read as base letters because a distribution file cannot hold them, and the lines whose bytes
+// its encoding does not read as written. Rows without a position are
 // on no map and no snap or fill moves them, so none may pass in silence.
 class ImportReport {
 public:
@@ -31,7 +34,9 @@ public:
     void leftOut(qint64 line, const QString& what, const QString& waypoint = {});
     // Why the rows left out were, told after them.
     void leftOutBecause(const QString& why) { leftOutWhy_ = why; }
-    void readAsFileLetters(const QStringList& characters) { notHeld_ = characters; }
+    // The lines of the file whose bytes its encoding does not read as written, and the characters
+    // read as base letters because a distribution file cannot hold them.
+    void readAsFileLetters(platform::FileLetters letters) { letters_ = std::move(letters); }
 
     qint64 noPositionCount() const { return noPosition_; }
     qint64 leftOutCount() const { return leftOut_; }
@@ -54,7 +59,7 @@ private:
     qint64 leftOut_ = 0;
     std::vector<Named> named_; // in line order, at most kLinesNamed
     QString leftOutWhy_;
-    QStringList notHeld_;
+    platform::FileLetters letters_;
 };
 
 } // namespace exchange

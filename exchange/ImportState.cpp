@@ -1,6 +1,7 @@
 #include "exchange/ImportState.h"
 
 #include "common/AppError.h"
+#include "platform/FileCharacters.h"
 #include "platform/TextFile.h"
 
 namespace exchange {
@@ -14,11 +15,9 @@ void ResetImportState() {
     Imports() = ImportState{};
 }
 
-QString FirstLines(const QString& path) {
+FilePreview PreviewOf(const QString& path) {
     // A preview needs no more of a line than the window can show.
     constexpr qsizetype kPreviewLineBytes = 64 * 1024;
-    static_assert(3 * (kPreviewLineBytes + 2) <= platform::TextFileReader::kDetectedFromStartBytes,
-                  "the encoding is judged on every byte the preview shows");
     platform::TextFileReader file(path, kPreviewLineBytes,
                                   platform::TextDecoding::DetectedFromStart);
     if (file.atEnd()) {
@@ -29,7 +28,18 @@ QString FirstLines(const QString& path) {
     for (int i = 1; i < 3 && !file.atEnd(); ++i) {
         lines[i] = file.readLine();
     }
-    return lines[0] + QLatin1Char('\r') + lines[1] + QLatin1Char('\r') + lines[2];
+    FilePreview preview;
+    preview.lines = lines[0] + QLatin1Char('\r') + lines[1] + QLatin1Char('\r') + lines[2];
+    const platform::FileLetters letters = file.letters();
+    preview.readAs = platform::ReadAsMessage(letters.encoding);
+    if (!letters.stray.empty()) {
+        preview.readAs += QLatin1Char('\r') + platform::StrayLinesMessage(letters);
+    }
+    return preview;
+}
+
+QString FirstLines(const QString& path) {
+    return PreviewOf(path).lines;
 }
 
 } // namespace exchange

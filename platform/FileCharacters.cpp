@@ -144,6 +144,104 @@ QString ReadAsFileLettersMessage(const QStringList& characters) {
     return InLangue(kReadAs).arg(NamedCharacters(characters));
 }
 
+QString ReadAsMessage(FileEncoding encoding) {
+    // %1 the encoding's name.
+    return InLangue(
+               {"Lu en %1.", "Read as %1.", "Gelesen als %1.", "Letto come %1.", "Gelezen als %1."})
+        .arg(EncodingName(encoding));
+}
+
+namespace {
+
+// "12, 40, 4000", and " and 3 more" after the lines named.
+QString LineList(const StrayLines& lines) {
+    QStringList numbers;
+    numbers.reserve(static_cast<qsizetype>(lines.first.size()));
+    for (const qint64 line : lines.first) {
+        numbers.append(QString::number(line));
+    }
+    QString list = numbers.join(QStringLiteral(", "));
+    const qint64 more = lines.count - static_cast<qint64>(lines.first.size());
+    if (more > 0) {
+        // %1 the number of lines not named.
+        list += InLangue({" et %1 autres", " and %1 more", " und %1 weitere", " e altre %1",
+                          " en nog %1"})
+                    .arg(more);
+    }
+    return list;
+}
+
+} // namespace
+
+QString StrayLinesMessage(const FileLetters& letters) {
+    if (letters.stray.empty()) {
+        return {};
+    }
+    // %1 the lines, %2 the name of the encoding the file is read in.
+    static constexpr LangueTexts kNotUtf8{
+        "Le fichier est lu en %2, mais la ou les lignes %1 contiennent des octets qui ne sont pas "
+        "de l'UTF-8, comme un programme plus ancien les écrit : chacun a été lu comme son "
+        "caractère Windows-1252. Vérifiez les lettres de ces lignes.",
+        "The file is read as %2, but line(s) %1 hold bytes that are not UTF-8, as an older "
+        "program writes them: each was read as its Windows-1252 character. Check the letters of "
+        "these lines.",
+        "Die Datei wird als %2 gelesen, aber die Zeile(n) %1 enthalten Bytes, die kein UTF-8 "
+        "sind, wie ein älteres Programm sie schreibt: jedes wurde als sein Windows-1252-Zeichen "
+        "gelesen. Prüfen Sie die Buchstaben dieser Zeilen.",
+        "Il file è letto come %2, ma la/le riga/righe %1 contengono byte che non sono UTF-8, "
+        "come li scrive un programma più vecchio: ognuno è stato letto come il suo carattere "
+        "Windows-1252. Controllate le lettere di queste righe.",
+        "Het bestand wordt gelezen als %2, maar regel(s) %1 bevatten bytes die geen UTF-8 zijn, "
+        "zoals een ouder programma ze schrijft: elk is gelezen als zijn Windows-1252-teken. "
+        "Controleer de letters van deze regels."};
+    static constexpr LangueTexts kUtf8Letters{
+        "Le fichier est lu en %2, comme la plupart de ses lettres sont écrites, mais la ou les "
+        "lignes %1 contiennent des lettres écrites en UTF-8 : chacun de leurs octets a été lu "
+        "comme un caractère Windows-1252. Vérifiez les lettres de ces lignes.",
+        "The file is read as %2, as most of its letters are written, but line(s) %1 hold "
+        "letters written in UTF-8: each of their bytes was read as a Windows-1252 character. "
+        "Check the letters of these lines.",
+        "Die Datei wird als %2 gelesen, wie die meisten ihrer Buchstaben geschrieben sind, aber "
+        "die Zeile(n) %1 enthalten in UTF-8 geschriebene Buchstaben: jedes ihrer Bytes wurde als "
+        "ein Windows-1252-Zeichen gelesen. Prüfen Sie die Buchstaben dieser Zeilen.",
+        "Il file è letto come %2, come è scritta la maggior parte delle sue lettere, ma la/le "
+        "riga/righe %1 contengono lettere scritte in UTF-8: ognuno dei loro byte è stato letto "
+        "come un carattere Windows-1252. Controllate le lettere di queste righe.",
+        "Het bestand wordt gelezen als %2, zoals de meeste van zijn letters geschreven zijn, "
+        "maar regel(s) %1 bevatten letters die in UTF-8 geschreven zijn: elk van hun bytes is "
+        "gelezen als een Windows-1252-teken. Controleer de letters van deze regels."};
+    static constexpr LangueTexts kHalfCharacters{
+        "Le fichier est lu en %2, mais la ou les lignes %1 contiennent une moitié de caractère "
+        "(un demi-codet isolé ou un dernier octet impair) : chacune a été lue comme \"?\". "
+        "Vérifiez ces lignes.",
+        "The file is read as %2, but line(s) %1 hold half a character (a lone surrogate or a "
+        "last odd byte): each was read as \"?\". Check these lines.",
+        "Die Datei wird als %2 gelesen, aber die Zeile(n) %1 enthalten ein halbes Zeichen (ein "
+        "einzelnes Surrogat oder ein letztes ungerades Byte): jedes wurde als \"?\" gelesen. "
+        "Prüfen Sie diese Zeilen.",
+        "Il file è letto come %2, ma la/le riga/righe %1 contengono mezzo carattere (un "
+        "surrogato isolato o un ultimo byte dispari): ognuno è stato letto come \"?\". "
+        "Controllate queste righe.",
+        "Het bestand wordt gelezen als %2, maar regel(s) %1 bevatten een half teken (een los "
+        "surrogaat of een laatste oneven byte): elk is gelezen als \"?\". Controleer deze "
+        "regels."};
+    const LangueTexts& texts = letters.encoding == FileEncoding::Utf8          ? kNotUtf8
+                               : letters.encoding == FileEncoding::Windows1252 ? kUtf8Letters
+                                                                               : kHalfCharacters;
+    return InLangue(texts).arg(LineList(letters.stray), EncodingName(letters.encoding));
+}
+
+QString FileLettersMessage(const FileLetters& letters) {
+    QStringList paragraphs;
+    if (!letters.stray.empty()) {
+        paragraphs.append(StrayLinesMessage(letters));
+    }
+    if (!letters.notHeld.isEmpty()) {
+        paragraphs.append(ReadAsFileLettersMessage(letters.notHeld));
+    }
+    return paragraphs.join(QStringLiteral("\r\r"));
+}
+
 QString NotHeldMessage(const QStringList& characters) {
     static constexpr LangueTexts kRefused{
         "Ce texte ne peut pas contenir %1 : un fichier de distribution ne garde que les "

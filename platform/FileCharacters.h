@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextEncoding.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -27,6 +29,19 @@ QString NotHeldMessage(const QStringList& characters);
 // The message that names `characters` (from CharactersNotHeld) of an imported file, which were
 // read as their base letters or "?" (WithFileLetters), in the chosen language.
 QString ReadAsFileLettersMessage(const QStringList& characters);
+
+// "Read as UTF-8.": the encoding a text file of another program is read in, in the chosen
+// language.
+QString ReadAsMessage(FileEncoding encoding);
+
+// The message that names the lines of a file whose bytes its encoding does not read as written
+// (FileLetters::stray) and says how they were read, in the chosen language; empty when there are
+// none.
+QString StrayLinesMessage(const FileLetters& letters);
+
+// What a user is told of the letters of an imported file: StrayLinesMessage and
+// ReadAsFileLettersMessage, as paragraphs; empty when neither has anything to tell.
+QString FileLettersMessage(const FileLetters& letters);
 
 // The message for a text of a file that holds a zero byte (NUL), which no text of a document can
 // keep: the engine and every export end a text there.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,33 +51,75 @@ TextFileReader::TextFileReader(const QString& path, qsizetype maxLineBytes, Text
     }
     size_ = file_.size();
     if (decoding != TextDecoding::Windows1252) {
-        detectEncoding(decoding == TextDecoding::DetectedFromStart
-                           ? kDetectedFromStartBytes
-                           : std::numeric_limits<qint64>::max());
+        detectEncoding();
     }
 }
 
-void TextFileReader::detectEncoding(qint64 bytes) {
-    if (file_.peek(kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-        utf8_ = true;
-        file_.skip(kUtf8ByteOrderMark.size());
-        consumed_ = kUtf8ByteOrderMark.size();
-        return;
+void TextFileReader::detectEncoding() {
+    const QByteArray start = file_.peek(kUtf8ByteOrderMark.size());
+    if (start.startsWith(kUtf8ByteOrderMark)) {
+        encoding_ = FileEncoding::Utf8;
+        mark_ = kUtf8ByteOrderMark.size();
+    } else if (start.startsWith(kUtf16LeByteOrderMark)) {
+        encoding_ = FileEncoding::Utf16Le;
+        mark_ = kUtf16LeByteOrderMark.size();
+    } else if (start.startsWith(kUtf16BeByteOrderMark)) {
+        encoding_ = FileEncoding::Utf16Be;
+        mark_ = kUtf16BeByteOrderMark.size();
     }
-    Utf8Check check;
-    qint64 judged = 0;
-    for (QByteArray chunk = file_.read(std::min<qint64>(kChunk, bytes));
-         !chunk.isEmpty() && !check.broken();
-         chunk = file_.read(std::min<qint64>(kChunk, bytes - judged))) {
-        check.add(chunk);
-        judged += chunk.size();
-    }
-    // A sequence cut by the end of what is judged, short of the file's end, may end beyond it.
-    const bool cutShort = judged >= bytes && !file_.atEnd() && !check.broken();
-    utf8_ = (check.valid() || cutShort) && check.beyondAscii();
-    if (!file_.seek(0)) {
+    // The whole file is judged: a few bytes of another encoding may lie anywhere in it, and every
+    // line holding them is named before a line is read.
+    if (!file_.seek(mark_)) {
         throw common::AppError(common::kFileNotFound);
     }
+    if (encoding_ == FileEncoding::Utf16Le || encoding_ == FileEncoding::Utf16Be) {
+        Utf16ToUtf8 judge(encoding_ == FileEncoding::Utf16Be);
+        QByteArray scratch;
+        for (QByteArray chunk = file_.read(kChunk); !chunk.isEmpty(); chunk = file_.read(kChunk)) {
+            scratch.clear();
+            judge.add(chunk, scratch);
+        }
+        judge.finish(scratch);
+        stray_ = judge.stray();
+        utf16_.emplace(encoding_ == FileEncoding::Utf16Be);
+    } else {
+        Utf8Judge judge;
+        for (QByteArray chunk = file_.read(kChunk); !chunk.isEmpty(); chunk = file_.read(kChunk)) {
+            judge.add(chunk);
+        }
+        judge.finish();
+        if (encoding_ == FileEncoding::Utf8 || judge.utf8()) {
+            encoding_ = FileEncoding::Utf8;
+            stray_ = judge.notUtf8();
+        } else {
+            stray_ = judge.utf8Lines();
+        }
+    }
+    if (!file_.seek(mark_)) {
+        throw common::AppError(common::kFileNotFound);
+    }
+    // The mark is content too, though no line holds it.
+    if (content_) {
+        content_->add(QByteArrayView(start).first(mark_));
+    }
+    consumed_ = mark_;
+    rawRead_ = mark_;
+}
+
+qint64 TextFileReader::position() const {
+    if (!utf16_ || decodedRead_ == 0) {
+        return consumed_;
+    }
+    // The UTF-8 consumed, as the share of the UTF-16 bytes it came from.
+    const qint64 read = rawRead_ - mark_;
+    const qint64 decodedConsumed = consumed_ - mark_;
+    return mark_ +
+           static_cast<qint64>(static_cast<double>(decodedConsumed) * static_cast<double>(read) /
+                               static_cast<double>(decodedRead_));
+}
+
+FileLetters TextFileReader::letters() const {
+    return FileLetters{encoding_, stray_, notHeld_};
 }
 
 std::optional<FileStamp> TextFileReader::stamp() const {
@@ -111,10 +152,25 @@ bool TextFileReader::fill() {
     const QByteArray chunk = file_.read(kChunk);
     if (chunk.isEmpty()) {
         eof_ = true;
+        if (utf16_) {
+            const qsizetype before = buffer_.size();
+            utf16_->finish(buffer_);
+            decodedRead_ += buffer_.size() - before;
+            return buffer_.size() > before;
+        }
         return false;
     }
     if (content_) {
         content_->add(chunk);
+    }
+    rawRead_ += chunk.size();
+    if (utf16_) {
+        // Read on as the UTF-8 of its characters: line ends and columns are then found as in any
+        // UTF-8 file.
+        const qsizetype before = buffer_.size();
+        utf16_->add(chunk, buffer_);
+        decodedRead_ += buffer_.size() - before;
+        return true;
     }
     buffer_.append(chunk);
     return true;
@@ -193,14 +249,18 @@ QString TextFileReader::readLine() {
 }
 
 QString TextFileReader::decode(QByteArrayView bytes) {
-    if (!utf8_) {
+    if (!readsUtf8()) {
         return DecodeWindows1252(bytes);
     }
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
         return QString::fromLatin1(bytes);
     }
-    // Composed first: an "e" followed by a combining accent is the "é" the file can hold.
-    const QString text = QString::fromUtf8(bytes).normalized(QString::NormalizationForm_C);
+    // Composed first: an "e" followed by a combining accent is the "é" the file can hold. Bytes
+    // that are no UTF-8 in a UTF-8 file are read as the older files they come from wrote them.
+    const QString text =
+        (encoding_ == FileEncoding::Utf8 && !stray_.empty() ? DecodeUtf8OrWindows1252(bytes)
+                                                            : QString::fromUtf8(bytes))
+            .normalized(QString::NormalizationForm_C);
     const QStringList notHeld = CharactersNotHeld(text);
     if (notHeld.isEmpty()) {
         return text;
@@ -214,7 +274,7 @@ QString TextFileReader::decode(QByteArrayView bytes) {
 }
 
 QByteArray TextFileReader::readWindows1252Line() {
-    return utf8_ ? EncodeWindows1252(readLine()) : readRawLine();
+    return readsUtf8() ? EncodeWindows1252(readLine()) : readRawLine();
 }
 
 TextFileWriter::TextFileWriter(const QString& path, const QString& backupPath)

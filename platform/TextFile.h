@@ -2,6 +2,7 @@
 
 #include "platform/ContentHash.h"
 #include "platform/FileReplacement.h"
+#include "platform/TextEncoding.h"
 #include "platform/Windows1252.h"
 
 #include <QByteArray>
@@ -18,14 +19,19 @@ enum class TextDecoding {
     // Every byte one character of Windows-1252: the program's own files, whose columns are
     // counted in bytes.
     Windows1252,
-    // Files that other programs write (imports and their previews): UTF-8 when the file begins
-    // with the UTF-8 byte-order mark (which is skipped) or is valid UTF-8 holding a byte above
-    // 127, as Linux editors, spreadsheets and scripts write it; else Windows-1252. A character
-    // that a distribution file cannot hold is read as its base letter (ż as z) or "?", and named
-    // in notHeld(), so that what is imported is what the file will keep.
+    // Files that other programs write (imports and their previews), judged whole before a line
+    // is read: UTF-16 when the file begins with its byte-order mark, little- or big-endian, as
+    // Windows Notepad writes "Unicode"; UTF-8 when it begins with UTF-8's, or holds more UTF-8
+    // sequences beyond ASCII than bytes that are not UTF-8 (platform::Utf8Judge), as Linux
+    // editors, spreadsheets and scripts write it; else Windows-1252. The mark is skipped. The
+    // lines holding bytes the encoding does not read as written are named in letters().stray: in
+    // a UTF-8 file, bytes pasted from an older file, read as Windows-1252; in a Windows-1252
+    // file, UTF-8 letters, read byte by byte; in a UTF-16 file, halves of a character, read as
+    // "?". A character that a distribution file cannot hold is read as its base letter (ż as z)
+    // or "?", and named in notHeld(), so that what is imported is what the file will keep.
     Detected,
-    // As Detected, judged on the first kDetectedFromStartBytes of the file only: for a preview
-    // that reads no further, so that a large file is not read through to show its first lines.
+    // For a preview: as Detected, the whole file judged too, so that the preview shows what the
+    // import will read, however deep in the file a few bytes of another encoding lie.
     DetectedFromStart,
 };
 
@@ -37,13 +43,14 @@ public:
     // Far beyond any line of the program's text files (a distribution line is about 300 bytes).
     static constexpr qsizetype kMaxLineBytes = 1 << 20;
 
-    // What DetectedFromStart judges the encoding on.
+    // The start of a file a preview once judged the encoding on: a few bytes of another encoding
+    // beyond it went unseen there, and every reader now judges the whole file.
     static constexpr qint64 kDetectedFromStartBytes = 1 << 18;
 
     // Throws common::AppError (53, "File not found") when the file cannot be opened, and 75
     // ("Path/File access error", the description naming it) when it is no regular file: a
     // folder, a device or a pipe, which could hold endless bytes. A Detected file is read through
-    // once first to learn its encoding.
+    // once first to learn its encoding and its stray lines.
     explicit TextFileReader(const QString& path, qsizetype maxLineBytes = kMaxLineBytes,
                             TextDecoding decoding = TextDecoding::Windows1252);
 
@@ -60,12 +67,18 @@ public:
     // The next line as Windows-1252 bytes: its raw bytes, or, in a UTF-8 file, the characters
     // readLine gives, written in Windows-1252.
     QByteArray readWindows1252Line();
-    // Whether the file is read as UTF-8.
-    bool utf8() const { return utf8_; }
+    // Whether the file is read as UTF-8, and the encoding it is read in.
+    bool utf8() const { return encoding_ == FileEncoding::Utf8; }
+    FileEncoding encoding() const { return encoding_; }
+    // Whether the raw lines hold UTF-8: a UTF-8 file's bytes, or a UTF-16 file's characters.
+    bool readsUtf8() const { return encoding_ != FileEncoding::Windows1252; }
     // The characters of the lines read so far that a distribution file cannot hold, each once.
     const QStringList& notHeld() const { return notHeld_; }
-    // Bytes consumed so far, and the size of the file.
-    qint64 position() const { return consumed_; }
+    // The encoding, the lines of the whole file whose bytes it does not read as written, and
+    // notHeld().
+    FileLetters letters() const;
+    // Bytes of the file consumed so far, and its size.
+    qint64 position() const;
     qint64 size() const { return size_; }
     // Whether the line read last ended with a line end (false for a last line cut short).
     bool lineEnded() const { return lineEnded_; }
@@ -79,8 +92,8 @@ public:
 
 private:
     bool fill();
-    // Judges the encoding on the first `bytes` of the file.
-    void detectEncoding(qint64 bytes);
+    // Judges the encoding on the whole file, and names its stray lines.
+    void detectEncoding();
     [[noreturn]] void lineTooLong() const;
 
     QString path_;
@@ -93,7 +106,13 @@ private:
     qint64 size_ = 0;
     bool eof_ = false;
     bool lineEnded_ = true;
-    bool utf8_ = false;
+    FileEncoding encoding_ = FileEncoding::Windows1252;
+    StrayLines stray_;
+    // A UTF-16 file is read through this, its bytes read and their UTF-8 counted apart.
+    std::optional<Utf16ToUtf8> utf16_;
+    qint64 rawRead_ = 0;
+    qint64 decodedRead_ = 0;
+    qint64 mark_ = 0; // the bytes of the byte-order mark skipped
     QStringList notHeld_;
     std::optional<FileStamp> stamp_;
     // Fed with the bytes read only when the stamp needs the content.

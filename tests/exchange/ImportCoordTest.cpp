@@ -6,6 +6,7 @@
 #include "exchange/ImportState.h"
 #include "platform/ProgramSettings.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -279,6 +280,58 @@ TEST_F(ImportCoordTest, DoubledQuotesInAQuotedTextAreOneQuote) {
         QStringLiteral(R"(Line 2: text after the closing quote of "Bois ": du Roi"")")))
         << told.toStdString();
     EXPECT_EQ(RowCount(), 4);
+}
+
+// Files as other programs write them: a UTF-8 file into which a name was pasted from an older
+// file, deep beyond what a preview shows, and UTF-16 as Windows Notepad saves "Unicode" and
+// "Unicode big endian". Each is imported with its letters as written, the line of the pasted
+// bytes is named, and the preview shows what the import reads and the encoding it reads.
+TEST_F(ImportCoordTest, FilesAsOtherProgramsWriteThemKeepTheirLetters) {
+    const QString comment = QStringLiteral("Forêt d’Anlier été — près du ruisseau des Rulles");
+    const QString line = QStringLiteral("1,50.5,4.25,1,1,,") + comment;
+    const QStringList lines(3999, line);
+    struct Case {
+        QString path;
+        const char* readAs;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {WriteUtf8LinesWithPaste(QStringLiteral("pasted.txt"), lines,
+                                 QStringLiteral("1,50.5,4.25,1,1,,Liège")),
+         "Read as UTF-8.\rThe file is read as UTF-8, but line(s) 4000 hold bytes that are not "
+         "UTF-8",
+         4000},
+        {WriteUtf16Lines(QStringLiteral("le.txt"), {line, line}, false), "Read as UTF-16 LE.", 2},
+        {WriteUtf16Lines(QStringLiteral("be.txt"), {line, line}, true), "Read as UTF-16 BE.", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (c.rows > 2) {
+            ASSERT_GT(QFileInfo(c.path).size(), platform::TextFileReader::kDetectedFromStartBytes);
+        }
+        const exchange::FilePreview preview = exchange::PreviewOf(c.path);
+        EXPECT_EQ(preview.lines, line + QLatin1Char('\r') + line + QLatin1Char('\r') +
+                                     (c.rows > 2 ? line : QString()));
+        EXPECT_TRUE(preview.readAs.startsWith(QLatin1String(c.readAs)))
+            << preview.readAs.toStdString();
+
+        document::WorkDb().exec("DELETE FROM DOVAZOV");
+        ScriptedPrompter prompter;
+        if (c.rows > 2) {
+            prompter.expect(AnswerWith(platform::Answer::Ok));
+        }
+        ASSERT_TRUE(exchange::ImportCoord(c.path, 0));
+        Show(QStringLiteral("SELECT * FROM DOVAZOV ORDER BY Counter"));
+        ASSERT_EQ(Table().size(), c.rows);
+        EXPECT_EQ(*Table().at(0).COMMENT, comment);
+        EXPECT_EQ(*Table().at(c.rows - 2).COMMENT, comment);
+        if (c.rows > 2) {
+            EXPECT_EQ(*Table().back().COMMENT, QStringLiteral("Liège"));
+            ASSERT_EQ(prompter.messages().size(), 1U);
+            // The report tells what the preview told.
+            EXPECT_EQ(prompter.messages()[0].text, preview.readAs.section(QLatin1Char('\r'), 1));
+        }
+    }
 }
 
 // A letter a distribution file cannot hold is imported as its base letter, and named.

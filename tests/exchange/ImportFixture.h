@@ -74,6 +74,28 @@ protected:
         }
         return WriteFile(name, bytes);
     }
+    // UTF-8 lines into which one line of an older Windows-1252 file was pasted, last, deep in the
+    // file: `lines` as WriteUtf8Lines writes them, then `pasted` in Windows-1252.
+    QString WriteUtf8LinesWithPaste(const QString& name, const QStringList& lines,
+                                    const QString& pasted) const {
+        QByteArray bytes;
+        for (const QString& line : lines) {
+            bytes += line.toUtf8() + '\n';
+        }
+        return WriteFile(name, bytes + platform::EncodeWindows1252(pasted) + '\n');
+    }
+    // The same lines as Windows Notepad saves them as "Unicode" and "Unicode big endian": the
+    // byte-order mark, UTF-16 little- or big-endian, CR LF.
+    QString WriteUtf16Lines(const QString& name, const QStringList& lines, bool bigEndian) const {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar c : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")) {
+            const auto high = static_cast<char>(c.unicode() >> 8);
+            const auto low = static_cast<char>(c.unicode() & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return WriteFile(name, bytes);
+    }
 };
 
 } // namespace import_test

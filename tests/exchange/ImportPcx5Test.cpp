@@ -182,6 +182,50 @@ TEST_F(ImportPcx5Test, ALineWithoutItsLettersInTheirColumnsIsLeftOutAndNamed) {
     EXPECT_FALSE(told.contains(QStringLiteral("cannot be on the globe"))) << told.toStdString();
 }
 
+// Waypoint files as other programs write them: UTF-16 as Windows Notepad saves "Unicode" and
+// "Unicode big endian", and a UTF-8 file into which a waypoint of an older file was pasted, deep
+// in the file. Each keeps its letters, and the line of the pasted bytes is named.
+TEST_F(ImportPcx5Test, FilesAsOtherProgramsWriteThemKeepTheirLetters) {
+    const QString text = QStringLiteral("Forêt d’Anlier été");
+    const QString foret = Waypoint(QStringLiteral("CAMP01"), QStringLiteral("N5030.600"),
+                                   QStringLiteral("E00415.300"), text);
+    const QString liege = Waypoint(QStringLiteral("CAMP02"), QStringLiteral("N5038.000"),
+                                   QStringLiteral("E00534.000"), QStringLiteral("Liège"));
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        document::WorkDb().exec("DELETE FROM DOVAZOV");
+        ASSERT_EQ(exchange::ImportPcx5Records(WriteUtf16Lines(QStringLiteral("unicode.wpt"),
+                                                              Header() + QStringList{foret, liege},
+                                                              bigEndian)),
+                  2);
+        Show(QStringLiteral("SELECT * FROM DOVAZOV ORDER BY Counter"));
+        const std::vector<Record> rows = Table();
+        ASSERT_EQ(rows.size(), 2U);
+        EXPECT_EQ(*rows[0].ORIGINAL, QLatin1String("deg +50.51000 +004.25500"));
+        EXPECT_TRUE(rows[0].COMMENT->startsWith(QStringLiteral("CAMP01 ") + text))
+            << rows[0].COMMENT->toStdString();
+        EXPECT_TRUE(rows[1].COMMENT->startsWith(QStringLiteral("CAMP02 Liège")))
+            << rows[1].COMMENT->toStdString();
+    }
+
+    document::WorkDb().exec("DELETE FROM DOVAZOV");
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(platform::Answer::Ok));
+    ASSERT_EQ(exchange::ImportPcx5Records(WriteUtf8LinesWithPaste(
+                  QStringLiteral("pasted.wpt"), Header() + QStringList(3000, foret), liege)),
+              3001);
+    Show(QStringLiteral("SELECT * FROM DOVAZOV ORDER BY Counter"));
+    const std::vector<Record> rows = Table();
+    EXPECT_TRUE(rows.front().COMMENT->startsWith(QStringLiteral("CAMP01 ") + text))
+        << rows.front().COMMENT->toStdString();
+    EXPECT_TRUE(rows.back().COMMENT->startsWith(QStringLiteral("CAMP02 Liège")))
+        << rows.back().COMMENT->toStdString();
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_TRUE(prompter.messages()[0].text.startsWith(QStringLiteral(
+        "The file is read as UTF-8, but line(s) 3012 hold bytes that are not UTF-8")))
+        << prompter.messages()[0].text.toStdString();
+}
+
 TEST_F(ImportPcx5Test, SouthAndWestAndTheDateTest) {
     struct Case {
         const char* at61;

@@ -124,21 +124,100 @@ TEST_F(ImportWindowsTest, TheChooserRefusesADeviceOrAPipeAndNamesIt) {
     EXPECT_EQ(RowCount(), 0);
 }
 
-// The preview shows the first lines of a large file as their bytes read, without reading the file
-// through first: UTF-8 letters at its start show as written, whatever lies far beyond them.
-TEST_F(ImportWindowsTest, TheChooserPreviewsALargeFileByItsStart) {
-    QByteArray bytes = QStringLiteral("1,50.5,4.25,1,1,,Forêt\n").toUtf8();
-    for (int i = 0; i < 40000; ++i) {
-        bytes += "1,50.5,4.25,1,1,,x\n";
+// The preview shows what the import will read, and under it the encoding it reads: a large UTF-8
+// file into which a line of an older file was pasted at its end shows its letters as written and
+// names that line; a file of another code page (ISO-8859-2) shows why its letters look wrong;
+// UTF-16 as Windows Notepad saves it shows its lines. In the program's language.
+TEST_F(ImportWindowsTest, TheChooserPreviewsWhatTheImportReads) {
+    const QString foret = QStringLiteral("1,50.5,4.25,1,1,,Forêt d’Anlier");
+    const QStringList large(40000, foret);
+    struct Case {
+        QString path;
+        int langue;
+        QString lines;
+        const char* readAs;
+    };
+    const Case cases[] = {
+        {WriteUtf8LinesWithPaste(QStringLiteral("large.txt"), large,
+                                 QStringLiteral("1,50.5,4.25,1,1,,été")),
+         platform::kEnglish, foret + QLatin1Char('\n') + foret + QLatin1Char('\n') + foret,
+         "Read as UTF-8.\nThe file is read as UTF-8, but line(s) 40001 hold bytes that are not "
+         "UTF-8, as an older program writes them: each was read as its Windows-1252 character. "
+         "Check the letters of these lines."},
+        {WriteUtf8LinesWithPaste(QStringLiteral("large.txt"), large,
+                                 QStringLiteral("1,50.5,4.25,1,1,,été")),
+         platform::kFrench, foret + QLatin1Char('\n') + foret + QLatin1Char('\n') + foret,
+         "Lu en UTF-8.\nLe fichier est lu en UTF-8, mais la ou les lignes 40001 contiennent des "
+         "octets qui ne sont pas de l'UTF-8"},
+        {WriteFile(QStringLiteral("latin2.txt"), "1,51.75,19.45,1,1,,\xA3\xF3\x64\xBC\r\n"),
+         platform::kGerman, QStringLiteral("1,51.75,19.45,1,1,,£ód¼\n\n"),
+         "Gelesen als Windows-1252."},
+        {WriteUtf16Lines(QStringLiteral("le.txt"), {foret}, false), platform::kItalian,
+         foret + QStringLiteral("\n\n"), "Letto come UTF-16 LE."},
+        {WriteUtf16Lines(QStringLiteral("be.txt"), {foret}, true), platform::kDutch,
+         foret + QStringLiteral("\n\n"), "Gelezen als UTF-16 BE."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readAs);
+        platform::SetLangue(c.langue);
+        QLabel mailbox;
+        exchange::frmImportation chooser(&mailbox);
+        ScriptedPrompter prompter;
+        prompter.expect(ChooseFile(c.path));
+        chooser.cmdImportation_Click(0);
+        EXPECT_TRUE(prompter.messages().empty());
+        EXPECT_EQ(chooser.lblImportation(5)->text(), c.lines);
+        EXPECT_TRUE(chooser.lblEncoding()->text().startsWith(QString::fromUtf8(c.readAs)))
+            << chooser.lblEncoding()->text().toStdString();
+    } // the fixture's TearDown sets the language back
+}
+
+// A MapSource waypoint file as other programs write it: UTF-16 as Windows Notepad saves it, and
+// a UTF-8 file into which a waypoint of an older file was pasted, whose line is named when the
+// file is shown. Each shows and imports its letters as written.
+TEST_F(ImportWindowsTest, WaypointFilesAsOtherProgramsWriteThemKeepTheirLetters) {
+    const QStringList head{QStringLiteral("Grid\tLat/Lon hddd.ddddd\u00b0\t"),
+                           QStringLiteral("Datum\tWGS 84\t"), QString(),
+                           QStringLiteral("Header\tName\tDescription\tType\tPosition\t")};
+    const QString foret = QStringLiteral("Waypoint\tA\tForêt d’Anlier\tx\tN50.5 E4.25\t");
+    const QString pasted = QStringLiteral("Waypoint\tB\tLiège\tx\tN50.6 E5.5\t");
+    const QStringList deep = head + QStringList(5000, foret);
+    struct Case {
+        QString path;
+        const char* told; // empty: nothing
+    };
+    const Case cases[] = {
+        {WriteUtf16Lines(QStringLiteral("le.txt"), head + QStringList{foret, pasted}, false), ""},
+        {WriteUtf16Lines(QStringLiteral("be.txt"), head + QStringList{foret, pasted}, true), ""},
+        {WriteUtf8LinesWithPaste(QStringLiteral("pasted.txt"), deep, pasted),
+         "The file is read as UTF-8, but line(s) 5005 hold bytes that are not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ScriptedPrompter prompter;
+        if (*c.told != 0) {
+            prompter.expect(AnswerWith(platform::Answer::Ok));
+        }
+        exchange::frmImportGarmin window(c.path, 0, {});
+        if (*c.told != 0) {
+            ASSERT_EQ(prompter.messages().size(), 1U);
+            EXPECT_TRUE(prompter.messages()[0].text.startsWith(QLatin1String(c.told)))
+                << prompter.messages()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(prompter.messages().empty());
+        }
+        EXPECT_EQ(window.cmbGrid()->currentIndex(), 0);
+        const int rows = window.LV()->model()->rowCount();
+        ASSERT_GE(rows, 2);
+        EXPECT_EQ(Shown(*window.LV(), 0, 2), QStringLiteral("Forêt d’Anlier"));
+        EXPECT_EQ(Shown(*window.LV(), rows - 1, 2), QStringLiteral("Liège"));
+        document::WorkDb().exec("DELETE FROM DOVAZOV");
+        window.cmdImportGarmin_Click(0);
+        Show(QStringLiteral("SELECT * FROM DOVAZOV ORDER BY Counter"));
+        ASSERT_EQ(RowCount(), rows);
+        EXPECT_EQ(*Table().front().COMMENT, QStringLiteral("A - Forêt d’Anlier"));
+        EXPECT_EQ(*Table().back().COMMENT, QStringLiteral("B - Liège"));
     }
-    bytes += "1,50.5,4.25,1,1,,\xE9t\xE9\n"; // Windows-1252
-    QLabel mailbox;
-    exchange::frmImportation chooser(&mailbox);
-    ScriptedPrompter prompter;
-    prompter.expect(ChooseFile(WriteFile(QStringLiteral("large.txt"), bytes)));
-    chooser.cmdImportation_Click(0);
-    EXPECT_EQ(chooser.lblImportation(5)->text(),
-              QStringLiteral("1,50.5,4.25,1,1,,Forêt\n1,50.5,4.25,1,1,,x\n1,50.5,4.25,1,1,,x"));
 }
 
 TEST_F(ImportWindowsTest, TheOptionsDialogOpensFromTheSettings) {

@@ -60,4 +60,39 @@ TEST(FileCharacters, TheMessageNamesEachCharacter) {
     platform::SetLangue(platform::kFrench);
 }
 
+// The lines whose bytes the encoding does not read as written are named once each, the first ten
+// of them, the rest counted, and the message says how each encoding read them.
+TEST(FileCharacters, TheStrayLinesAreNamedOnceTheFirstTenThenCounted) {
+    platform::SetLangue(platform::kEnglish);
+    platform::FileLetters letters;
+    for (const qint64 line : {2, 2, 5, 6, 7, 8, 9, 10, 11, 12, 12, 13, 40, 41}) {
+        letters.stray.add(line);
+    }
+    letters.notHeld = QStringList{QString::fromUtf8("Ł")};
+    const struct {
+        platform::FileEncoding encoding;
+        const char* told;
+    } cases[] = {
+        {platform::FileEncoding::Utf8,
+         "The file is read as UTF-8, but line(s) 2, 5, 6, 7, 8, 9, 10, 11, 12, 13 and 2 more hold "
+         "bytes that are not UTF-8, as an older program writes them: each was read as its "
+         "Windows-1252 character."},
+        {platform::FileEncoding::Windows1252,
+         "The file is read as Windows-1252, as most of its letters are written, but line(s) 2, 5, "
+         "6, 7, 8, 9, 10, 11, 12, 13 and 2 more hold letters written in UTF-8"},
+        {platform::FileEncoding::Utf16Be,
+         "The file is read as UTF-16 BE, but line(s) 2, 5, 6, 7, 8, 9, 10, 11, 12, 13 and 2 more "
+         "hold half a character"},
+    };
+    for (const auto& c : cases) {
+        letters.encoding = c.encoding;
+        const QString message = platform::FileLettersMessage(letters);
+        EXPECT_TRUE(message.startsWith(QLatin1String(c.told))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("\r\r") +
+                                     platform::ReadAsFileLettersMessage(letters.notHeld)))
+            << message.toStdString();
+    }
+    platform::SetLangue(platform::kFrench);
+}
+
 } // namespace

@@ -208,9 +208,9 @@ TEST(TextFile, WriterReplacesTheFileOnlyOnCommitAndKeepsTheBackupThen) {
 
 } // namespace
 
-// Files of other programs: UTF-8 when they begin with its byte-order mark or are valid UTF-8
-// holding a byte above 127, the whole file judged, else Windows-1252; the program's own files
-// stay Windows-1252.
+// Files of other programs: UTF-8 when they begin with its byte-order mark or hold more UTF-8
+// letters than bytes that are not UTF-8, the whole file judged, else Windows-1252; the program's
+// own files stay Windows-1252.
 TEST(TextFile, ImportsTellUtf8FromWindows1252) {
     QTemporaryDir dir;
     const QString path = dir.filePath("in.txt");
@@ -230,7 +230,8 @@ TEST(TextFile, ImportsTellUtf8FromWindows1252) {
         {"\xEF\xBB\xBFplain\n", true, QStringLiteral("plain")},
         {cp1252 + "\r\n", false, QString::fromUtf8("Forêt d'Anlier")},
         {"plain\n", false, QStringLiteral("plain")},
-        // Valid UTF-8 up to a Windows-1252 byte far into the file: the file is Windows-1252.
+        // Valid UTF-8 up to Windows-1252 bytes far into the file, more of them than UTF-8
+        // letters: the file is Windows-1252.
         {foret + "\n" + padding + "\n\xE9t\xE9\n", false, QString::fromUtf8("ForÃªt d'Anlier")},
         {acrossTheEdge, true, QString(65534, QLatin1Char('y'))},
         // Overlong forms and surrogates are no UTF-8; nor is a sequence cut by the file's end.
@@ -258,24 +259,109 @@ TEST(TextFile, ImportsTellUtf8FromWindows1252) {
     EXPECT_EQ(TextFileReader(path).readLine(), QString::fromUtf8("ForÃªt d'Anlier"));
 }
 
-// A preview judges the encoding on the bytes it can show: a large file is not read through first.
-TEST(TextFile, APreviewJudgesTheEncodingOnTheFileStart) {
+// Lines as Windows Notepad saves them as "Unicode" and "Unicode big endian": the byte-order mark,
+// UTF-16 and CR LF.
+QByteArray Utf16File(const QString& text, bool bigEndian) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const auto high = static_cast<char>(c.unicode() >> 8);
+        const auto low = static_cast<char>(c.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+QStringList AllLines(TextFileReader& reader) {
+    QStringList lines;
+    while (!reader.atEnd()) {
+        lines << reader.readLine();
+    }
+    return lines;
+}
+
+std::vector<qint64> Lines(std::initializer_list<qint64> lines) {
+    return lines;
+}
+
+// A UTF-8 file into which a few bytes of an older file were pasted is UTF-8, however deep in the
+// file they lie: its letters are read as written, the pasted bytes as the Windows-1252 they are,
+// and their lines are named, before a line is read. A file read by its byte-order mark names them
+// too, and a Windows-1252 file names the lines whose letters happen to form UTF-8.
+TEST(TextFile, BytesOfAnotherEncodingAreReadAsTheirsAndTheirLinesNamed) {
     QTemporaryDir dir;
     const QString path = dir.filePath("in.txt");
-    const QByteArray head = "For\xC3\xAAt d'Anlier\n";
-    // A sequence cut by the end of what is judged, then a Windows-1252 byte far beyond it.
-    const QByteArray bytes =
-        head + QByteArray(TextFileReader::kDetectedFromStartBytes - head.size() - 1, 'y') +
-        "\xC3\xAA\n" + QByteArray(TextFileReader::kMaxLineBytes / 8, 'x') + "\n\xE9t\xE9\n";
-    WriteBytes(path, bytes);
-    TextFileReader preview(path, TextFileReader::kMaxLineBytes,
-                           platform::TextDecoding::DetectedFromStart);
-    EXPECT_TRUE(preview.utf8());
-    EXPECT_EQ(preview.readLine(), QString::fromUtf8("Forêt d'Anlier"));
-    // The import still judges the whole file.
-    EXPECT_FALSE(
-        TextFileReader(path, TextFileReader::kMaxLineBytes, platform::TextDecoding::Detected)
-            .utf8());
+    const QByteArray comment =
+        QString::fromUtf8("Forêt d’Anlier été — près du ruisseau des Rulles").toUtf8();
+    QByteArray deep;
+    for (int i = 1; i < 4000; ++i) {
+        deep += "1,50.5,4.25,1,1,," + comment + (i % 2 == 0 ? "\r\n" : "\n");
+    }
+    ASSERT_GT(deep.size(), TextFileReader::kDetectedFromStartBytes);
+    struct Case {
+        QByteArray bytes;
+        platform::FileEncoding encoding;
+        std::vector<qint64> stray;
+        QString last;
+    };
+    const Case cases[] = {
+        {deep + "1,50.5,4.25,1,1,,Li\xE8ge", platform::FileEncoding::Utf8, Lines({4000}),
+         QString::fromUtf8("1,50.5,4.25,1,1,,Liège")},
+        // An invalid part ends where a byte cannot continue it; a line end is read as itself.
+        {"a\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n\xE2\x82\r\n\xC3\xA9\xA9\rb\xF0\x9F",
+         platform::FileEncoding::Utf8, Lines({2, 3, 4}), QString::fromUtf8("bð\u0178")},
+        {"\xEF\xBB\xBF\xE9t\xE9\n", platform::FileEncoding::Utf8, Lines({1}),
+         QString::fromUtf8("été")},
+        {"Li\xE8ge\n\xC9t\xE9\nFor\xC3\xAAt\n", platform::FileEncoding::Windows1252, Lines({3}),
+         QString::fromUtf8("ForÃªt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.right(20).toHex().toStdString());
+        WriteBytes(path, c.bytes);
+        TextFileReader reader(path, TextFileReader::kMaxLineBytes,
+                              platform::TextDecoding::Detected);
+        EXPECT_EQ(reader.encoding(), c.encoding);
+        EXPECT_EQ(reader.letters().stray.first, c.stray);
+        const QStringList lines = AllLines(reader);
+        EXPECT_EQ(lines.back(), c.last);
+        if (c.bytes.startsWith("1,")) {
+            EXPECT_EQ(lines.front(),
+                      QStringLiteral("1,50.5,4.25,1,1,,") + QString::fromUtf8(comment));
+        }
+        EXPECT_TRUE(reader.notHeld().isEmpty()) << reader.notHeld().join(' ').toStdString();
+    }
+}
+
+// UTF-16 with its byte-order mark, as Windows Notepad writes "Unicode", is read as the text it
+// is, little- and big-endian: a character beyond the Basic Multilingual Plane is one character,
+// and half a character (a lone surrogate, a last odd byte) is read as "?" and its line named.
+TEST(TextFile, Utf16FilesWithTheirMarkAreReadAsText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.txt");
+    // Long enough for lines and characters to be cut by the edges of the pieces read.
+    const QString filler(40000, QLatin1Char('x'));
+    const QString text = QString::fromUtf8("Łódź, Forêt\r\n") + filler +
+                         QStringLiteral("\r\n\U0001F332 ") + filler + QStringLiteral("\r\nhalf ") +
+                         QChar(0xDC00) + QStringLiteral("\r\n\r") + QChar(0xD800) +
+                         QStringLiteral("\nlast");
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        const QByteArray bytes = Utf16File(text, bigEndian);
+        WriteBytes(path, bytes + (bigEndian ? "" : "\x20"));
+        TextFileReader reader(path, TextFileReader::kMaxLineBytes,
+                              platform::TextDecoding::Detected);
+        EXPECT_EQ(reader.encoding(),
+                  bigEndian ? platform::FileEncoding::Utf16Be : platform::FileEncoding::Utf16Le);
+        EXPECT_EQ(reader.letters().stray.first, bigEndian ? Lines({4, 6}) : Lines({4, 6, 7}));
+        EXPECT_EQ(
+            AllLines(reader),
+            QStringList({QString::fromUtf8("Lódz, Forêt"), filler, QStringLiteral("? ") + filler,
+                         QStringLiteral("half ?"), QString(), QStringLiteral("?"),
+                         bigEndian ? QStringLiteral("last") : QStringLiteral("last?")}));
+        EXPECT_EQ(reader.notHeld(), QStringList({QString::fromUtf8("Ł"), QString::fromUtf8("ź"),
+                                                 QStringLiteral("\U0001F332")}));
+        EXPECT_EQ(reader.position(), reader.size());
+    }
 }
 
 // A character a distribution file cannot hold is read as its base letter and named, once; a
