@@ -74,27 +74,41 @@ TEST_F(PlaceSearchTest, BlanksOnlyMatchEveryPlaceByPrefix) {
     EXPECT_TRUE(Search(QStringLiteral("   "), true).empty());
 }
 
-TEST_F(PlaceSearchTest, AHitWithoutANumberForACoordinateFailsTheSearchThatFindsIt) {
+// Rows as other programs leave them: a coordinate NULL, blank or a word. The other places are
+// listed; the one left out is told with the field at fault, the latitude looked at first.
+TEST_F(PlaceSearchTest, AHitWithoutANumberForACoordinateIsLeftOutAndTheOthersListed) {
     {
         SQLite::Database db(file_.toStdString(), SQLite::OPEN_READWRITE);
         db.exec("INSERT INTO ZEBGazet_Decoding (Sort_Name, Full_Name, Latitude, Longitude) "
-                "VALUES ('NOWHERE', 'Nowhere', NULL, 1), ('NOTANUMBER', 'Notanumber', 1, 'x')");
+                "VALUES ('NOWHERE', 'Nowhere', NULL, 1), ('NOTANUMBER', 'Notanumber', 1, 'x'), "
+                "('NORTHPOLE', 'Northpole', 'north', 'west'), ('NOBLANK', 'Noblank', '  ', 2), "
+                "('NORMAL', 'Normal', 3, 4)");
     }
+    // The ids of the rows added, 8 to 12, after the fixture's seven.
+    using Unlisted = gazetteer::UnlistedPlace;
     const struct {
         const char* typed;
         bool exact;
-        int error;
+        QStringList listed;
+        std::vector<Unlisted> unlisted;
     } cases[] = {
-        {"NOWHERE", true, common::kInvalidNull},
-        {"NOTANUMBER", true, common::kTypeMismatch},
-        {"NO", false, common::kTypeMismatch}, // the first in listing order
-        {"NOW", false, common::kInvalidNull},
-        {"LY", false, 0},
-        {"NOT", true, 0}, // an exact search of a prefix finds nothing
+        {"NOWHERE", true, {}, {{8, false, common::kInvalidNull}}},
+        {"NOTANUMBER", true, {}, {{9, true, common::kTypeMismatch}}},
+        {"NO",
+         false,
+         {"Normal"},
+         {{11, false, common::kTypeMismatch},
+          {10, false, common::kTypeMismatch},
+          {9, true, common::kTypeMismatch},
+          {8, false, common::kInvalidNull}}},
+        {"NOR", false, {"Normal"}, {{10, false, common::kTypeMismatch}}},
+        {"LY", false, {"Lyon", "Lyons"}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ErrorOf([&] { Search(QString::fromUtf8(c.typed), c.exact); }), c.error)
-            << c.typed;
+        const gazetteer::PlaceHits hits =
+            searcher_.search(platform::Settings(), QString::fromUtf8(c.typed), c.exact);
+        EXPECT_EQ(Names(gazetteer::RowsOf(hits)), c.listed) << c.typed;
+        EXPECT_EQ(hits.unlisted, c.unlisted) << c.typed;
     }
 }
 
@@ -106,7 +120,7 @@ TEST_F(PlaceSearchTest, OnlyAStrictTableOfNumbersIsTakenToHoldNoOtherCoordinates
         const char* longitude;
         const char* end;
         const char* odd; // a latitude stored beside 1 in Longitude
-        int error;       // of the search; 0 where the declaration spares the look
+        int error;       // of the hit left out; 0 where the declaration spares the look
     } cases[] = {
         {"REAL NOT NULL", "REAL NOT NULL", "", "'x'", common::kTypeMismatch},
         {"INTEGER NOT NULL", "INTEGER NOT NULL", "", "'x'", common::kTypeMismatch},
@@ -139,12 +153,9 @@ TEST_F(PlaceSearchTest, OnlyAStrictTableOfNumbersIsTakenToHoldNoOtherCoordinates
                       spared && c.end[0] != 0)
                 << declared;
         }
-        gazetteer::PlaceHits hits;
-        EXPECT_EQ(ErrorOf([&] {
-                      hits = searcher_.search(platform::Settings(), QStringLiteral("odd"), true);
-                  }),
-                  c.error)
-            << declared;
+        const gazetteer::PlaceHits hits =
+            searcher_.search(platform::Settings(), QStringLiteral("odd"), true);
+        EXPECT_EQ(hits.unlisted.empty() ? 0 : hits.unlisted[0].error, c.error) << declared;
         EXPECT_EQ(hits.ids.size(), c.error == 0 ? 1U : 0U) << declared;
     }
 }
@@ -186,9 +197,10 @@ TEST_F(PlaceSearchTest, SortingByFipsOrdersByTheCode) {
 }
 
 // Keys and codes that tell a bytewise order from SQLite's: case, the signs between the capitals
-// and the small letters, letters beyond ASCII, numbers in the search field (compared as their
-// text), and no FIPS code; the FIPS field compares as its collation says.
-TEST_F(PlaceSearchTest, EveryListingIsInSqlitesOwnOrder) {
+// and the small letters, a letter with an accent (which the listing, as the search, passes
+// over), numbers in the search field (compared as their text), and no FIPS code; the FIPS field
+// compares as its collation says.
+TEST_F(PlaceSearchTest, EveryListingIsInSqlitesOwnOrderWithoutAccents) {
     for (const char* fipsType : {"TEXT", "TEXT COLLATE NOCASE"}) {
         const QString path = dir_.filePath(QStringLiteral("order-%1.sqlite").arg(fipsType[4] == 0));
         {
@@ -211,7 +223,7 @@ TEST_F(PlaceSearchTest, EveryListingIsInSqlitesOwnOrder) {
                 db, std::string("SELECT Full_Name FROM ZEBGazet_Decoding WHERE Sort_Name IS NOT "
                                 "NULL ORDER BY ") +
                         (sort == 1 ? "FIPS_QOV, " : "") +
-                        "CAST(Sort_Name AS TEXT) COLLATE NOCASE, rowid");
+                        "replace(CAST(Sort_Name AS TEXT), 'É', 'E') COLLATE NOCASE, rowid");
             QStringList names;
             while (expected.executeStep()) {
                 names << QString::fromStdString(expected.getColumn(0).getString());
@@ -245,9 +257,7 @@ TEST_F(PlaceSearchTest, APartOfTheIndexFindsWhatTheWholeIndexFinds) {
     }
     platform::Settings().File = path;
     const auto found = [](const gazetteer::PlaceIndex& index, const QString& key, bool exact) {
-        std::vector<std::int64_t> ids;
-        const int error = ErrorOf([&] { ids = index.find(key, exact); });
-        return std::make_pair(error, ids);
+        return index.find(key, exact);
     };
     const char* const prefixes[] = {"B", "BA", "BAX", "B@", "B[",     "B_", "BZ", "É",  "ÉC", "E",
                                     "ÿ", "ÿY", "À",   "A",  "A~",     "Z",  "@",  "[",  "ZZ", "ZZZ",
@@ -301,18 +311,15 @@ TEST_F(PlaceSearchTest, ASearchWhileTheIndexIsReadListsWhatTheIndexLists) {
                 "VALUES ('NOWHERE', 'Nowhere', NULL, 1)");
     }
     const auto compare = [this](const char* typed, bool exact) {
-        std::vector<PlaceRow> early;
         gazetteer::PlaceSearcher searcher;
         searcher.prepare(platform::Settings());
-        const int earlyError = ErrorOf([&] {
-            early = gazetteer::RowsOf(
-                searcher.search(platform::Settings(), QString::fromUtf8(typed), exact));
-        });
-        std::vector<PlaceRow> later;
-        const int laterError = ErrorOf([&] { later = Search(QString::fromUtf8(typed), exact); });
-        EXPECT_EQ(earlyError, laterError) << typed;
-        EXPECT_EQ(Names(early), Names(later)) << typed;
-        return later.size();
+        const gazetteer::PlaceHits early =
+            searcher.search(platform::Settings(), QString::fromUtf8(typed), exact);
+        const gazetteer::PlaceHits later =
+            searcher_.search(platform::Settings(), QString::fromUtf8(typed), exact);
+        EXPECT_EQ(early.unlisted, later.unlisted) << typed;
+        EXPECT_EQ(Names(gazetteer::RowsOf(early)), Names(gazetteer::RowsOf(later))) << typed;
+        return later.ids.size();
     };
     for (const char* typed : {"l", "lyon", "NOW", "none"}) {
         for (const bool exact : {false, true}) {
