@@ -241,6 +241,23 @@ BENCHMARK(BM_HeaderClickSortsEveryPlace)
 
 } // namespace
 
+
+namespace {
+void BM_TmpNarrowed(benchmark::State& state, const char* typed) {
+    DefaultGazetteer();
+    const platform::ProgramSettings& mapping = platform::Settings();
+    gazetteer::GazetteerSource source(mapping.File, mapping.DbType);
+    const gazetteer::PlaceColumns columns = gazetteer::ResolveColumns(source, mapping);
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        auto part = gazetteer::PlaceIndex::Narrowed(source.database(), columns, QString::fromUtf8(typed));
+        hits = part->find(QString::fromUtf8(typed), false).ids.size();
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK_CAPTURE(BM_TmpNarrowed, s, "S")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TmpNarrowed, san, "SAN")->Unit(benchmark::kMillisecond);
+}
 int main(int argc, char** argv) {
     return RunBenchmarksOffscreen(argc, argv);
 }

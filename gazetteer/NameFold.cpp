@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace gazetteer {
@@ -162,26 +163,54 @@ std::optional<std::pair<char32_t, std::size_t>> DecodeAt(std::string_view text, 
     return std::make_pair(c, length);
 }
 
+// The end of the run of ASCII bytes of `text` from `at`, looked at eight bytes at a time.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t at) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    while (at + sizeof(std::uint64_t) <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        at += sizeof word;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
 } // namespace
 
-void AppendFoldedName(std::string& out, std::string_view utf8) {
+bool AppendFoldedName(std::string& out, std::string_view utf8) {
+    bool ascii = true;
     std::size_t at = 0;
     while (at < utf8.size()) {
-        const auto byte = static_cast<unsigned char>(utf8[at]);
-        if (byte < 0x80) {
-            out += byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a')
-                                              : static_cast<char>(byte);
-            ++at;
+        // A run of ASCII is copied whole with its capitals made small, in a loop the compiler
+        // can make work on many bytes at once.
+        const std::size_t end = AsciiRunEnd(utf8, at);
+        if (end > at) {
+            const std::size_t start = out.size();
+            out.resize(start + (end - at));
+            const char* from = utf8.data() + at;
+            char* to = out.data() + start;
+            for (std::size_t i = 0; i < end - at; ++i) {
+                const auto c = static_cast<unsigned char>(from[i]);
+                to[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
+            }
+            at = end;
             continue;
         }
+        ascii = false;
         if (const auto decoded = DecodeAt(utf8, at)) {
             AppendFoldedCharacter(out, decoded->first);
             at += decoded->second;
         } else {
-            out += static_cast<char>(byte);
+            out += utf8[at];
             ++at;
         }
     }
+    return ascii;
 }
 
 std::string FoldedName(QStringView name) {

@@ -12,8 +12,8 @@ namespace gazetteer {
 // letters that no decomposition splits are written as their base letters ("Ł" as "l", "Ø" as "o",
 // "ß" as "ss", "Æ" as "ae"). ASCII letters fold to their small form and every other ASCII byte is
 // kept, so that the folded key of an ASCII name is the name as SQLite's NOCASE compares it. Bytes
-// that are no UTF-8 are kept as they stand.
-void AppendFoldedName(std::string& out, std::string_view utf8);
+// that are no UTF-8 are kept as they stand. True when `utf8` is ASCII alone.
+bool AppendFoldedName(std::string& out, std::string_view utf8);
 std::string FoldedName(QStringView name);
 
 } // namespace gazetteer

@@ -7,6 +7,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -23,6 +24,9 @@ constexpr std::size_t kStopCheckRows = 4096;
 // with each.
 constexpr sqlite3_int64 kMostReserved = 4'000'000;
 constexpr std::size_t kReservedKeyBytes = 16;
+// The bytes of key made room for at once in a part of the index: the keys of a few thousand
+// places.
+constexpr std::size_t kReservedPartBytes = std::size_t{1} << 16;
 
 void CheckStop(const std::atomic<bool>* stop, std::size_t rows) {
     if (stop != nullptr && rows % kStopCheckRows == 0 && stop->load(std::memory_order_relaxed)) {
@@ -30,9 +34,15 @@ void CheckStop(const std::atomic<bool>* stop, std::size_t rows) {
     }
 }
 
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// The first eight bytes of `key`, padded with zeros, as a number that orders as they do.
+std::uint64_t Leading(std::string_view key) {
+    unsigned char bytes[sizeof(std::uint64_t)] = {};
+    std::memcpy(bytes, key.data(), std::min(key.size(), sizeof bytes));
+    std::uint64_t leading = 0;
+    for (const unsigned char byte : bytes) {
+        leading = leading << 8 | byte;
+    }
+    return leading;
 }
 
 // `prefix` with its last byte raised: the first text past every text that begins with it,
@@ -174,16 +184,16 @@ void PlaceIndex::BindRange(Statement& statement, const Ranges* ranges) {
 }
 
 std::string_view PlaceIndex::keyOf(const Entry& entry) const {
-    return std::string_view(keys_).substr(entry.keyStart, entry.keyLength);
+    return {keys_.data() + entry.keyStart, entry.keyLength};
 }
 
 PlaceIndex::PlaceIndex(SQLite::Database& database, const PlaceColumns& c,
                        const std::atomic<bool>* stop)
-    : PlaceIndex(database, c, stop, nullptr) {}
+    : PlaceIndex(database, c, stop, nullptr, {}) {}
 
 PlaceIndex::PlaceIndex(SQLite::Database& database, const PlaceColumns& c,
-                       const std::atomic<bool>* stop, const Ranges* ranges) {
-    readKeys(database, c, stop, ranges);
+                       const std::atomic<bool>* stop, const Ranges* ranges, std::string_view kept) {
+    readKeys(database, c, stop, ranges, kept);
     readCoordinateErrors(database, c, ranges);
     if (c.byFips) {
         readFipsOrder(database, c, stop, ranges);
@@ -222,18 +232,17 @@ std::optional<PlaceIndex> PlaceIndex::Narrowed(SQLite::Database& database, const
     if (ascii == folded.size()) {
         ranges.push_back({folded, PastPrefix(folded)});
     }
-    return PlaceIndex(database, c, nullptr, &ranges);
+    return PlaceIndex(database, c, nullptr, &ranges, folded);
 }
 
 void PlaceIndex::readKeys(SQLite::Database& database, const PlaceColumns& c,
-                          const std::atomic<bool>* stop, const Ranges* range) {
+                          const std::atomic<bool>* stop, const Ranges* range,
+                          std::string_view kept) {
     // The searched table always has an index of the search field comparing without regard to
     // case, which SQLite reads instead of the records: the keys come in their order, unless
     // numbers (which that index puts first) stand in the field. A number is compared as its
     // text, which SQLite writes as CAST(... AS TEXT) does; a text is read where it lies.
-    RawStatement scan(database, QStringLiteral("SELECT %1, %2").arg(c.id, c.research) +
-                                    FromWhere(c) + RangeCondition(c, range));
-    BindRange(scan, range);
+    keys_.reserve(kReservedPartBytes);
     if (range == nullptr) {
         // Room for every record at once: the highest record id bounds their number, unless
         // records were deleted.
@@ -248,24 +257,51 @@ void PlaceIndex::readKeys(SQLite::Database& database, const PlaceColumns& c,
     // A key of ASCII alone folds as that index compares, so that those keys come in order; the
     // others, whose accents and case the folding drops, are ordered apart and merged in.
     std::vector<Entry> beyondAscii;
-    sqlite3_stmt* row = scan.row();
-    while (scan.step()) {
-        CheckStop(stop, entries_.size() + beyondAscii.size());
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-        const std::string_view key(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 1)));
-        const std::size_t start = keys_.size();
-        AppendFoldedName(keys_, key);
-        const std::size_t length = keys_.size() - start;
-        if (keys_.size() > std::numeric_limits<std::uint32_t>::max()) {
-            throw common::AppError(common::kOutOfStringSpace,
-                                   "The gazetteer's search field holds too much text to index.");
+    const auto read = [&](const Ranges* part) {
+        RawStatement scan(database, QStringLiteral("SELECT %1, %2").arg(c.id, c.research) +
+                                        FromWhere(c) + RangeCondition(c, part));
+        BindRange(scan, part);
+        sqlite3_stmt* row = scan.row();
+        while (scan.step()) {
+            CheckStop(stop, entries_.size() + beyondAscii.size());
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+            const std::string_view key(text,
+                                       static_cast<std::size_t>(sqlite3_column_bytes(row, 1)));
+            const std::size_t start = keys_.size();
+            const bool ascii = AppendFoldedName(keys_, key);
+            const std::size_t length = keys_.size() - start;
+            if (keys_.size() > std::numeric_limits<std::uint32_t>::max()) {
+                throw common::AppError(
+                    common::kOutOfStringSpace,
+                    "The gazetteer's search field holds too much text to index.");
+            }
+            if (!std::string_view(keys_).substr(start).starts_with(kept)) {
+                keys_.resize(start); // no key that begins with the part's prefix finds it
+                continue;
+            }
+            const Entry entry{sqlite3_column_int64(row, 0), static_cast<std::uint32_t>(start),
+                              static_cast<std::uint32_t>(length)};
+            (ascii ? entries_ : beyondAscii).push_back(entry);
         }
-        const Entry entry{sqlite3_column_int64(row, 0), static_cast<std::uint32_t>(start),
-                          static_cast<std::uint32_t>(length)};
-        (IsAscii(key) ? entries_ : beyondAscii).push_back(entry);
+    };
+    if (range == nullptr) {
+        read(nullptr);
+    } else {
+        // Each range alone, along the index: the ranges do not overlap, so no record comes
+        // twice, and SQLite need not keep the records read to tell.
+        for (const Range& part : *range) {
+            const Ranges one{part};
+            read(&one);
+        }
     }
     const auto byKey = [this](const Entry& a, const Entry& b) {
-        const int order = keyOf(a).compare(keyOf(b));
+        const std::string_view left = keyOf(a);
+        const std::string_view right = keyOf(b);
+        // Most keys differ in their first bytes: told apart without a call.
+        if (const std::uint64_t l = Leading(left), r = Leading(right); l != r) {
+            return l < r;
+        }
+        const int order = left.compare(right);
         return order != 0 ? order < 0 : a.id < b.id;
     };
     if (!std::is_sorted(entries_.begin(), entries_.end(), byKey)) {

@@ -76,8 +76,10 @@ private:
     };
     // The ranges read; none for the whole table.
     using Ranges = std::vector<Range>;
+    // The index of the records in `ranges` (all when null) whose folded search field begins
+    // with `kept`.
     PlaceIndex(SQLite::Database& database, const PlaceColumns& columns,
-               const std::atomic<bool>* stop, const Ranges* ranges);
+               const std::atomic<bool>* stop, const Ranges* ranges, std::string_view kept);
     static QString RangeCondition(const PlaceColumns& columns, const Ranges* ranges);
     template <typename Statement> static void BindRange(Statement& statement, const Ranges* ranges);
 
@@ -88,7 +90,7 @@ private:
     };
     std::string_view keyOf(const Entry& entry) const;
     void readKeys(SQLite::Database& database, const PlaceColumns& columns,
-                  const std::atomic<bool>* stop, const Ranges* ranges);
+                  const std::atomic<bool>* stop, const Ranges* ranges, std::string_view kept);
     void readCoordinateErrors(SQLite::Database& database, const PlaceColumns& columns,
                               const Ranges* ranges);
     void readFipsOrder(SQLite::Database& database, const PlaceColumns& columns,
