@@ -15,7 +15,7 @@ namespace {
 // The folded form of one character, in UTF-8.
 struct Folded {
     std::uint8_t length = 0;
-    std::array<char, 15> bytes{};
+    std::array<char, 15> bytes; // the first `length` are written
 };
 
 void AppendUtf8(Folded& folded, char32_t c) {

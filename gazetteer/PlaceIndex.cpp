@@ -27,6 +27,7 @@ constexpr std::size_t kReservedKeyBytes = 16;
 // The bytes of key made room for at once in a part of the index: the keys of a few thousand
 // places.
 constexpr std::size_t kReservedPartBytes = std::size_t{1} << 16;
+constexpr std::size_t kReservedPartPlaces = 4096;
 
 void CheckStop(const std::atomic<bool>* stop, std::size_t rows) {
     if (stop != nullptr && rows % kStopCheckRows == 0 && stop->load(std::memory_order_relaxed)) {
@@ -243,6 +244,7 @@ void PlaceIndex::readKeys(SQLite::Database& database, const PlaceColumns& c,
     // numbers (which that index puts first) stand in the field. A number is compared as its
     // text, which SQLite writes as CAST(... AS TEXT) does; a text is read where it lies.
     keys_.reserve(kReservedPartBytes);
+    entries_.reserve(kReservedPartPlaces);
     if (range == nullptr) {
         // Room for every record at once: the highest record id bounds their number, unless
         // records were deleted.
@@ -257,6 +259,7 @@ void PlaceIndex::readKeys(SQLite::Database& database, const PlaceColumns& c,
     // A key of ASCII alone folds as that index compares, so that those keys come in order; the
     // others, whose accents and case the folding drops, are ordered apart and merged in.
     std::vector<Entry> beyondAscii;
+    beyondAscii.reserve(kReservedPartPlaces);
     const auto read = [&](const Ranges* part) {
         RawStatement scan(database, QStringLiteral("SELECT %1, %2").arg(c.id, c.research) +
                                         FromWhere(c) + RangeCondition(c, part));

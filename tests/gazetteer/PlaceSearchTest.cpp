@@ -177,8 +177,8 @@ TEST_F(PlaceSearchTest, MixedCaseAccentedNamesAreFoundWithoutRegardToCaseOrAccen
                 ASSERT_TRUE(part.has_value()) << trace;
                 const gazetteer::PlaceHits hits{
                     std::make_shared<gazetteer::PlaceReader>(
-                        std::shared_ptr<gazetteer::GazetteerSource>(&source, [](auto*) {}),
-                        columns, gazetteer::FormatOf(platform::Settings())),
+                        std::shared_ptr<gazetteer::GazetteerSource>(&source, [](auto*) {}), columns,
+                        gazetteer::FormatOf(platform::Settings())),
                     part->find(key, c.exact).ids,
                     {}};
                 EXPECT_EQ(Names(gazetteer::RowsOf(hits)), expected) << trace;
@@ -906,7 +906,8 @@ TEST_F(DbfSearchTest, ATableIsReadInTheCodePageItsCpgFileOrHeaderNames) {
         DBFWriteDoubleAttribute(dbf, 0, 3, 5.5);
         DBFWriteStringAttribute(dbf, 0, 4, "XX");
         DBFClose(dbf);
-        const bool cpg = c.codePage != nullptr && std::string_view(c.codePage).substr(0, 5) != "LDID/";
+        const bool cpg =
+            c.codePage != nullptr && std::string_view(c.codePage).substr(0, 5) != "LDID/";
         ASSERT_EQ(QFile::exists(folder + QStringLiteral("/places.cpg")), cpg);
         platform::Settings().File = folder;
         gazetteer::PlaceSearcher searcher;
