@@ -352,7 +352,8 @@ void PlaceIndex::readFipsOrder(SQLite::Database& database, const PlaceColumns& c
     // SQLite orders the codes, as the field's collation says: the groups of equal codes in
     // their order, each with its number of records, and the records in the same order. Within
     // a group the records keep the order of the keys, so that the listing is by code, then key
-    // without regard to case, then record id.
+    // without regard to case or accents, then record id. The records of a part that it does not
+    // keep are passed over.
     const QString from = range == nullptr ? QStringLiteral(" FROM ") + c.table
                                           : FromWhere(c) + RangeCondition(c, range);
     RawStatement groups(database, QStringLiteral("SELECT count(*)") + from +
