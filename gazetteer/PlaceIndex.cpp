@@ -4,6 +4,7 @@
 #include "gazetteer/NameFold.h"
 #include "gazetteer/PlaceQuery.h"
 
+#include <QtEndian>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
@@ -39,11 +40,7 @@ void CheckStop(const std::atomic<bool>* stop, std::size_t rows) {
 std::uint64_t Leading(std::string_view key) {
     unsigned char bytes[sizeof(std::uint64_t)] = {};
     std::memcpy(bytes, key.data(), std::min(key.size(), sizeof bytes));
-    std::uint64_t leading = 0;
-    for (const unsigned char byte : bytes) {
-        leading = leading << 8 | byte;
-    }
-    return leading;
+    return qFromBigEndian<std::uint64_t>(bytes);
 }
 
 // `prefix` with its last byte raised: the first text past every text that begins with it,
@@ -311,7 +308,24 @@ void PlaceIndex::readKeys(SQLite::Database& database, const PlaceColumns& c,
         std::sort(entries_.begin(), entries_.end(), byKey);
     }
     if (!beyondAscii.empty()) {
-        std::sort(beyondAscii.begin(), beyondAscii.end(), byKey);
+        // Ordered by their first bytes, read once each, then by the rest where those are equal.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+        order.reserve(beyondAscii.size());
+        for (std::uint32_t i = 0; i < beyondAscii.size(); ++i) {
+            order.emplace_back(Leading(keyOf(beyondAscii[i])), i);
+        }
+        std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first) {
+                return a.first < b.first;
+            }
+            return byKey(beyondAscii[a.second], beyondAscii[b.second]);
+        });
+        std::vector<Entry> sorted;
+        sorted.reserve(beyondAscii.size());
+        for (const auto& [leading, i] : order) {
+            sorted.push_back(beyondAscii[i]);
+        }
+        beyondAscii = std::move(sorted);
         const auto middle = static_cast<std::ptrdiff_t>(entries_.size());
         entries_.insert(entries_.end(), beyondAscii.begin(), beyondAscii.end());
         std::inplace_merge(entries_.begin(), entries_.begin() + middle, entries_.end(), byKey);
