@@ -4,9 +4,9 @@
 // lists every place. Goal: under 20 ms each. The first search of a run, whose window opens the
 // database and reads its index in another thread when it shows: clicked as soon as the window
 // shows (the part of the index the text begins is read apart), and clicked after the name is
-// typed a letter at a time (goal: under 20 ms each); then its parts alone. Beside them, for
-// information: a header click that sorts every place by name; and letters typed in the list of
-// every place that match no name, which read each row.
+// typed a letter at a time (goal: under 20 ms each); then its parts alone, the part of the index
+// a text begins among them. Beside them, for information: a header click that sorts every place
+// by name; and letters typed in the list of every place that match no name, which read each row.
 #include "gazetteer/GazetteerSource.h"
 #include "gazetteer/PlaceIndex.h"
 #include "gazetteer/PlaceQuery.h"
@@ -24,6 +24,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -190,6 +191,23 @@ void BM_FirstSearchPartBuildIndex(benchmark::State& state) {
     state.counters["places"] = static_cast<double>(size);
 }
 
+// The part of the index a text begins, read apart along the search field's case-free index while
+// the whole is read: for a prefix of a few thousand places and for one letter.
+void BM_FirstSearchPartNarrowedIndex(benchmark::State& state, const char* typed) {
+    DefaultGazetteer();
+    const platform::ProgramSettings& mapping = platform::Settings();
+    gazetteer::GazetteerSource source(mapping.File, mapping.DbType);
+    const gazetteer::PlaceColumns columns = gazetteer::ResolveColumns(source, mapping);
+    const QString key = gazetteer::SearchKey(QString::fromUtf8(typed), columns.table);
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        const std::optional<gazetteer::PlaceIndex> part =
+            gazetteer::PlaceIndex::Narrowed(source.database(), columns, key);
+        hits = part ? part->find(key, false).ids.size() : 0;
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+
 void BM_HeaderClickSortsEveryPlace(benchmark::State& state) {
     ShownWindow shown;
     shown.window.txt->setText(kBlankPrefix);
@@ -232,6 +250,12 @@ BENCHMARK(BM_FirstSearchPartOpenGazetteer)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_FirstSearchPartBuildIndex)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FirstSearchPartNarrowedIndex, san, "san")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FirstSearchPartNarrowedIndex, s, "s")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_HeaderClickSortsEveryPlace)

@@ -1,8 +1,8 @@
 #include "gazetteer/DbfTable.h"
 
 #include "common/AppError.h"
+#include "gazetteer/DbfCoding.h"
 #include "gazetteer/GazetteerSource.h"
-#include "platform/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +39,7 @@ DbfTable::DbfTable(const QString& path) : path_(path), handle_(std::make_unique<
     if (handle_->dbf == nullptr) {
         Refuse(path, QStringLiteral("its header cannot be read"));
     }
+    coding_ = std::make_unique<DbfCoding>(path, DBFGetCodePage(handle_->dbf));
     const DBFInfo& info = *handle_->dbf;
     const qint64 size = QFileInfo(path).size();
     // In 64 bits: a count and a length from the header can claim far more than an int holds.
@@ -62,7 +63,7 @@ DbfTable::DbfTable(const QString& path) : path_(path), handle_(std::make_unique<
         }
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
         const DBFFieldType type = DBFGetFieldInfo(handle_->dbf, i, name, nullptr, nullptr);
-        fields_.push_back({QString::fromLatin1(name), type == FTInteger || type == FTDouble});
+        fields_.push_back({coding_->decode(name), type == FTInteger || type == FTDouble});
     }
 }
 
@@ -72,7 +73,7 @@ int DbfTable::recordCount() const {
     return DBFGetRecordCount(handle_->dbf);
 }
 
-void DbfTable::forEachRecord(const std::function<void(const std::vector<QVariant>&)>& take) const {
+void DbfTable::forEachRecord(const std::function<void(const std::vector<QVariant>&)>& take) {
     const DBFHandle dbf = handle_->dbf;
     std::vector<QVariant> values(fields_.size());
     for (int row = 0; row < recordCount(); ++row) {
@@ -93,8 +94,7 @@ void DbfTable::forEachRecord(const std::function<void(const std::vector<QVariant
             } else if (fields_[i].numeric) {
                 values[i] = DBFReadDoubleAttribute(dbf, row, field);
             } else {
-                values[i] =
-                    platform::DecodeWindows1252(DBFReadStringAttribute(dbf, row, field)).trimmed();
+                values[i] = coding_->decode(DBFReadStringAttribute(dbf, row, field)).trimmed();
             }
         }
         take(values);

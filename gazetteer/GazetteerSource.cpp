@@ -69,6 +69,21 @@ QString DbfPath(const QDir& folder, const QString& table) {
         folder.entryList({table + QStringLiteral(".dbf")}, QDir::Files).value(0));
 }
 
+// Error 3343 naming `path` and the fields, when two of `fields` are named alike but for case.
+void RefuseFieldsAlike(const QString& path, const std::vector<DbfTable::Field>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        for (std::size_t j = i + 1; j < fields.size(); ++j) {
+            if (fields[i].name.compare(fields[j].name, Qt::CaseInsensitive) == 0) {
+                Fail(kUnrecognizedFormat,
+                     QStringLiteral("'%1' is not a dBase table the gazetteer can read: its fields "
+                                    "'%2' and '%3' are named alike but for case, and the gazetteer "
+                                    "cannot tell them apart.")
+                         .arg(path, fields[i].name, fields[j].name));
+            }
+        }
+    }
+}
+
 } // namespace
 
 QString QuoteIdentifier(const QString& name) {
@@ -231,6 +246,15 @@ QStringList GazetteerSource::fields(const QString& table) const {
     return names;
 }
 
+void GazetteerSource::refuseFieldsAlike(const QString& table) const {
+    const QString name = dbase_ ? FindName(tables(), table) : QString();
+    if (name.isEmpty()) {
+        return; // the search reports a table the folder lacks
+    }
+    const QString path = DbfPath(QDir(file_), name);
+    RefuseFieldsAlike(path, DbfTable(path).fields());
+}
+
 bool GazetteerSource::hasRowid(const QString& table) const {
     SQLite::Statement query(*db_,
                             "SELECT wr FROM pragma_table_list WHERE schema = 'src' AND name = ?");
@@ -298,7 +322,9 @@ bool GazetteerSource::hasCaseFreeIndex(const QString& schemaTable, const QString
 }
 
 QString GazetteerSource::copyDbfTable(const QString& table) {
-    const DbfTable dbf(DbfPath(QDir(file_), table));
+    const QString path = DbfPath(QDir(file_), table);
+    DbfTable dbf(path);
+    RefuseFieldsAlike(path, dbf.fields());
     refuseIfTooMany(table, dbf.recordCount());
     QStringList names;
     for (const DbfTable::Field& field : dbf.fields()) {

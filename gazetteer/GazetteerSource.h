@@ -97,6 +97,10 @@ public:
     // REAL and NOT NULL.
     bool declaresNumbers(const QString& table, const QStringList& fields) const;
 
+    // Error 3343 naming the file and the fields, for a dBase table `table` with two fields named
+    // alike but for case, which the search cannot tell apart.
+    void refuseFieldsAlike(const QString& table) const;
+
     SQLite::Database& database() { return *db_; }
 
     // Whether this source was opened from `file`/`dbType` as they are now on disk.

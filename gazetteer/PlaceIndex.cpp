@@ -1,11 +1,14 @@
 #include "gazetteer/PlaceIndex.h"
 
 #include "common/AppError.h"
+#include "gazetteer/NameFold.h"
 #include "gazetteer/PlaceQuery.h"
 
+#include <QtEndian>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -22,6 +25,10 @@ constexpr std::size_t kStopCheckRows = 4096;
 // with each.
 constexpr sqlite3_int64 kMostReserved = 4'000'000;
 constexpr std::size_t kReservedKeyBytes = 16;
+// The bytes of key made room for at once in a part of the index: the keys of a few thousand
+// places.
+constexpr std::size_t kReservedPartBytes = std::size_t{1} << 16;
+constexpr std::size_t kReservedPartPlaces = 4096;
 
 void CheckStop(const std::atomic<bool>* stop, std::size_t rows) {
     if (stop != nullptr && rows % kStopCheckRows == 0 && stop->load(std::memory_order_relaxed)) {
@@ -29,11 +36,24 @@ void CheckStop(const std::atomic<bool>* stop, std::size_t rows) {
     }
 }
 
-// Folds the ASCII capitals of `text` to lower case in place, as the NOCASE collation compares.
-void Fold(char* text, std::size_t length) {
-    std::transform(text, text + length, text, [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+// The first eight bytes of `key`, padded with zeros, as a number that orders as they do.
+std::uint64_t Leading(std::string_view key) {
+    unsigned char bytes[sizeof(std::uint64_t)] = {};
+    std::memcpy(bytes, key.data(), std::min(key.size(), sizeof bytes));
+    return qFromBigEndian<std::uint64_t>(bytes);
+}
+
+// `prefix` with its last byte raised: the first text past every text that begins with it,
+// bytewise; none when every byte is 0xFF.
+std::optional<std::string> PastPrefix(std::string prefix) {
+    while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF) {
+        prefix.pop_back();
+    }
+    if (prefix.empty()) {
+        return std::nullopt;
+    }
+    prefix.back() = static_cast<char>(static_cast<unsigned char>(prefix.back()) + 1);
+    return prefix;
 }
 
 // The positions of record ids in a list of them: a table indexed by id when the ids are dense,
@@ -129,43 +149,52 @@ QString FromWhere(const PlaceColumns& c) {
 
 } // namespace
 
-// The condition of a range of the search field, as its case-free index compares, on the
-// parameters ?1 and ?2 that `BindRange` sets; none for the whole table.
-QString PlaceIndex::RangeCondition(const PlaceColumns& c, const Range* range) {
-    if (range == nullptr) {
+// The condition of the ranges of the search field, as its case-free index compares, on the
+// parameters that `BindRange` sets; none for the whole table.
+QString PlaceIndex::RangeCondition(const PlaceColumns& c, const Ranges* ranges) {
+    if (ranges == nullptr) {
         return {};
     }
-    QString condition = QStringLiteral(" AND %1 >= ?1 COLLATE NOCASE").arg(c.research);
-    if (range->high) {
-        condition += QStringLiteral(" AND %1 < ?2 COLLATE NOCASE").arg(c.research);
+    QStringList terms;
+    int parameter = 0;
+    for (const Range& range : *ranges) {
+        QString term = QStringLiteral("%1 >= ?%2 COLLATE NOCASE").arg(c.research).arg(++parameter);
+        if (range.high) {
+            term += QStringLiteral(" AND %1 < ?%2 COLLATE NOCASE").arg(c.research).arg(++parameter);
+        }
+        terms << QLatin1Char('(') + term + QLatin1Char(')');
     }
-    return condition;
+    return QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-template <typename Statement> void PlaceIndex::BindRange(Statement& statement, const Range* range) {
-    if (range == nullptr) {
+template <typename Statement>
+void PlaceIndex::BindRange(Statement& statement, const Ranges* ranges) {
+    if (ranges == nullptr) {
         return;
     }
-    statement.bind(1, range->low);
-    if (range->high) {
-        statement.bind(2, *range->high);
+    int parameter = 0;
+    for (const Range& range : *ranges) {
+        statement.bind(++parameter, range.low);
+        if (range.high) {
+            statement.bind(++parameter, *range.high);
+        }
     }
 }
 
 std::string_view PlaceIndex::keyOf(const Entry& entry) const {
-    return std::string_view(keys_).substr(entry.keyStart, entry.keyLength);
+    return {keys_.data() + entry.keyStart, entry.keyLength};
 }
 
 PlaceIndex::PlaceIndex(SQLite::Database& database, const PlaceColumns& c,
                        const std::atomic<bool>* stop)
-    : PlaceIndex(database, c, stop, nullptr) {}
+    : PlaceIndex(database, c, stop, nullptr, {}) {}
 
 PlaceIndex::PlaceIndex(SQLite::Database& database, const PlaceColumns& c,
-                       const std::atomic<bool>* stop, const Range* range) {
-    readKeys(database, c, stop, range);
-    readCoordinateErrors(database, c, range);
+                       const std::atomic<bool>* stop, const Ranges* ranges, std::string_view kept) {
+    readKeys(database, c, stop, ranges, kept);
+    readCoordinateErrors(database, c, ranges);
     if (c.byFips) {
-        readFipsOrder(database, c, stop, range);
+        readFipsOrder(database, c, stop, ranges);
     }
 }
 
@@ -183,33 +212,36 @@ std::optional<PlaceIndex> PlaceIndex::Narrowed(SQLite::Database& database, const
             return std::nullopt;
         }
     }
-    Range range;
-    const QByteArray folded = prefix.toUtf8();
-    range.low.assign(folded.constData(), static_cast<std::size_t>(folded.size()));
-    Fold(range.low.data(), range.low.size());
-    // The texts that begin with `low` once folded lie from `low` up to `low` with its last byte
-    // raised. SQLite folds that bound too, which can only raise it: the range may hold more
-    // places, which the search passes over, never fewer.
-    std::string high = range.low;
-    while (!high.empty() && static_cast<unsigned char>(high.back()) == 0xFF) {
-        high.pop_back();
+    // A name whose folded form begins with the folded prefix begins with it bytewise, ASCII
+    // case aside, up to its first character beyond ASCII: it lies in the range of the whole
+    // prefix, or in the range of one of the prefix's ASCII beginnings followed by such a
+    // character. SQLite folds the upper bounds too, which can only raise them: the ranges may
+    // hold more places, which the search passes over, never fewer.
+    const std::string folded = FoldedName(prefix);
+    std::size_t ascii = 0;
+    while (ascii < folded.size() && static_cast<unsigned char>(folded[ascii]) < 0x80) {
+        ++ascii;
     }
-    if (!high.empty()) {
-        high.back() = static_cast<char>(static_cast<unsigned char>(high.back()) + 1);
-        range.high = std::move(high);
+    Ranges ranges;
+    for (std::size_t length = 0; length <= ascii && length < folded.size(); ++length) {
+        const std::string beginning = folded.substr(0, length);
+        ranges.push_back({beginning + '\x80', PastPrefix(beginning)});
     }
-    return PlaceIndex(database, c, nullptr, &range);
+    if (ascii == folded.size()) {
+        ranges.push_back({folded, PastPrefix(folded)});
+    }
+    return PlaceIndex(database, c, nullptr, &ranges, folded);
 }
 
 void PlaceIndex::readKeys(SQLite::Database& database, const PlaceColumns& c,
-                          const std::atomic<bool>* stop, const Range* range) {
+                          const std::atomic<bool>* stop, const Ranges* range,
+                          std::string_view kept) {
     // The searched table always has an index of the search field comparing without regard to
     // case, which SQLite reads instead of the records: the keys come in their order, unless
     // numbers (which that index puts first) stand in the field. A number is compared as its
     // text, which SQLite writes as CAST(... AS TEXT) does; a text is read where it lies.
-    RawStatement scan(database, QStringLiteral("SELECT %1, %2").arg(c.id, c.research) +
-                                    FromWhere(c) + RangeCondition(c, range));
-    BindRange(scan, range);
+    keys_.reserve(kReservedPartBytes);
+    entries_.reserve(kReservedPartPlaces);
     if (range == nullptr) {
         // Room for every record at once: the highest record id bounds their number, unless
         // records were deleted.
@@ -221,32 +253,87 @@ void PlaceIndex::readKeys(SQLite::Database& database, const PlaceColumns& c,
             keys_.reserve(reserved * kReservedKeyBytes);
         }
     }
-    sqlite3_stmt* row = scan.row();
-    while (scan.step()) {
-        CheckStop(stop, entries_.size());
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-        const auto length = static_cast<std::size_t>(sqlite3_column_bytes(row, 1));
-        const std::size_t start = keys_.size();
-        if (start + length > std::numeric_limits<std::uint32_t>::max()) {
-            throw common::AppError(common::kOutOfStringSpace,
-                                   "The gazetteer's search field holds too much text to index.");
+    // A key of ASCII alone folds as that index compares, so that those keys come in order; the
+    // others, whose accents and case the folding drops, are ordered apart and merged in.
+    std::vector<Entry> beyondAscii;
+    beyondAscii.reserve(kReservedPartPlaces);
+    const auto read = [&](const Ranges* part) {
+        RawStatement scan(database, QStringLiteral("SELECT %1, %2").arg(c.id, c.research) +
+                                        FromWhere(c) + RangeCondition(c, part));
+        BindRange(scan, part);
+        sqlite3_stmt* row = scan.row();
+        while (scan.step()) {
+            CheckStop(stop, entries_.size() + beyondAscii.size());
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+            const std::string_view key(text,
+                                       static_cast<std::size_t>(sqlite3_column_bytes(row, 1)));
+            const std::size_t start = keys_.size();
+            const bool ascii = AppendFoldedName(keys_, key);
+            const std::size_t length = keys_.size() - start;
+            if (keys_.size() > std::numeric_limits<std::uint32_t>::max()) {
+                throw common::AppError(
+                    common::kOutOfStringSpace,
+                    "The gazetteer's search field holds too much text to index.");
+            }
+            if (!std::string_view(keys_).substr(start).starts_with(kept)) {
+                keys_.resize(start); // no key that begins with the part's prefix finds it
+                continue;
+            }
+            const Entry entry{sqlite3_column_int64(row, 0), static_cast<std::uint32_t>(start),
+                              static_cast<std::uint32_t>(length)};
+            (ascii ? entries_ : beyondAscii).push_back(entry);
         }
-        keys_.append(text, length);
-        Fold(keys_.data() + start, length);
-        entries_.push_back({sqlite3_column_int64(row, 0), static_cast<std::uint32_t>(start),
-                            static_cast<std::uint32_t>(length)});
+    };
+    if (range == nullptr) {
+        read(nullptr);
+    } else {
+        // Each range alone, along the index: the ranges do not overlap, so no record comes
+        // twice, and SQLite need not keep the records read to tell.
+        for (const Range& part : *range) {
+            const Ranges one{part};
+            read(&one);
+        }
     }
     const auto byKey = [this](const Entry& a, const Entry& b) {
-        const int order = keyOf(a).compare(keyOf(b));
+        const std::string_view left = keyOf(a);
+        const std::string_view right = keyOf(b);
+        // Most keys differ in their first bytes: told apart without a call.
+        if (const std::uint64_t l = Leading(left), r = Leading(right); l != r) {
+            return l < r;
+        }
+        const int order = left.compare(right);
         return order != 0 ? order < 0 : a.id < b.id;
     };
     if (!std::is_sorted(entries_.begin(), entries_.end(), byKey)) {
         std::sort(entries_.begin(), entries_.end(), byKey);
     }
+    if (!beyondAscii.empty()) {
+        // Ordered by their first bytes, read once each, then by the rest where those are equal.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+        order.reserve(beyondAscii.size());
+        for (std::uint32_t i = 0; i < beyondAscii.size(); ++i) {
+            order.emplace_back(Leading(keyOf(beyondAscii[i])), i);
+        }
+        std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first) {
+                return a.first < b.first;
+            }
+            return byKey(beyondAscii[a.second], beyondAscii[b.second]);
+        });
+        std::vector<Entry> sorted;
+        sorted.reserve(beyondAscii.size());
+        for (const auto& [leading, i] : order) {
+            sorted.push_back(beyondAscii[i]);
+        }
+        beyondAscii = std::move(sorted);
+        const auto middle = static_cast<std::ptrdiff_t>(entries_.size());
+        entries_.insert(entries_.end(), beyondAscii.begin(), beyondAscii.end());
+        std::inplace_merge(entries_.begin(), entries_.begin() + middle, entries_.end(), byKey);
+    }
 }
 
 void PlaceIndex::readCoordinateErrors(SQLite::Database& database, const PlaceColumns& c,
-                                      const Range* range) {
+                                      const Ranges* range) {
     if (c.numericCoordinates) {
         return; // no record can hold anything else
     }
@@ -261,25 +348,26 @@ void PlaceIndex::readCoordinateErrors(SQLite::Database& database, const PlaceCol
                       .toStdString());
     BindRange(odd, range);
     while (odd.executeStep()) {
-        int error = CoordinateError(ColumnValue(odd.getColumn(1)));
-        if (error == 0) {
-            error = CoordinateError(ColumnValue(odd.getColumn(2)));
-        }
-        if (error != 0) {
-            errors_.emplace_back(odd.getColumn(0).getInt64(), error);
+        const std::int64_t id = odd.getColumn(0).getInt64();
+        if (const int error = CoordinateError(ColumnValue(odd.getColumn(1))); error != 0) {
+            errors_.push_back({id, false, error});
+        } else if (const int other = CoordinateError(ColumnValue(odd.getColumn(2))); other != 0) {
+            errors_.push_back({id, true, other});
         }
     }
-    std::sort(errors_.begin(), errors_.end());
+    std::sort(errors_.begin(), errors_.end(),
+              [](const UnlistedPlace& a, const UnlistedPlace& b) { return a.id < b.id; });
 }
 
 void PlaceIndex::readFipsOrder(SQLite::Database& database, const PlaceColumns& c,
-                               const std::atomic<bool>* stop, const Range* range) {
+                               const std::atomic<bool>* stop, const Ranges* range) {
     const PositionsById positions(entries_.size(),
                                   [this](std::size_t i) { return entries_[i].id; });
     // SQLite orders the codes, as the field's collation says: the groups of equal codes in
     // their order, each with its number of records, and the records in the same order. Within
     // a group the records keep the order of the keys, so that the listing is by code, then key
-    // without regard to case, then record id.
+    // without regard to case or accents, then record id. The records of a part that it does not
+    // keep are passed over.
     const QString from = range == nullptr ? QStringLiteral(" FROM ") + c.table
                                           : FromWhere(c) + RangeCondition(c, range);
     RawStatement groups(database, QStringLiteral("SELECT count(*)") + from +
@@ -318,38 +406,33 @@ void PlaceIndex::readFipsOrder(SQLite::Database& database, const PlaceColumns& c
     }
 }
 
-int PlaceIndex::coordinateError(std::int64_t id) const {
-    if (errors_.empty()) {
-        return 0;
-    }
-    const auto found =
-        std::lower_bound(errors_.begin(), errors_.end(), std::make_pair(id, 0),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    return found != errors_.end() && found->first == id ? found->second : 0;
+const UnlistedPlace* PlaceIndex::coordinateError(std::int64_t id) const {
+    const auto found = std::lower_bound(
+        errors_.begin(), errors_.end(), id,
+        [](const UnlistedPlace& place, std::int64_t wanted) { return place.id < wanted; });
+    return found != errors_.end() && found->id == id ? &*found : nullptr;
 }
 
-std::vector<std::int64_t> PlaceIndex::find(const QString& key, bool exact) const {
-    QByteArray wantedBytes = key.toUtf8();
-    Fold(wantedBytes.data(), static_cast<std::size_t>(wantedBytes.size()));
-    const std::string_view wanted(wantedBytes.constData(),
-                                  static_cast<std::size_t>(wantedBytes.size()));
+FoundPlaces PlaceIndex::find(const QString& key, bool exact) const {
+    const std::string wanted = FoldedName(key);
     const auto first = std::lower_bound(
         entries_.begin(), entries_.end(), wanted,
         [this](const Entry& entry, std::string_view k) { return keyOf(entry) < k; });
     const auto last = std::partition_point(first, entries_.end(), [&](const Entry& entry) {
         return exact ? keyOf(entry) == wanted : keyOf(entry).starts_with(wanted);
     });
-    std::vector<std::int64_t> ids;
-    ids.reserve(static_cast<std::size_t>(last - first));
-    const auto take = [this, &ids](const Entry& entry) {
-        if (const int error = coordinateError(entry.id); error != 0) {
-            throw common::AppError(error);
+    FoundPlaces found;
+    found.ids.reserve(static_cast<std::size_t>(last - first));
+    const auto take = [this, &found](const Entry& entry) {
+        if (const UnlistedPlace* fault = coordinateError(entry.id)) {
+            found.unlisted.push_back(*fault);
+        } else {
+            found.ids.push_back(entry.id);
         }
-        ids.push_back(entry.id);
     };
     if (listing_.empty()) {
         std::for_each(first, last, take);
-        return ids;
+        return found;
     }
     const auto low = static_cast<std::size_t>(first - entries_.begin());
     const auto high = static_cast<std::size_t>(last - entries_.begin());
@@ -358,7 +441,7 @@ std::vector<std::int64_t> PlaceIndex::find(const QString& key, bool exact) const
             take(entries_[position]);
         }
     }
-    return ids;
+    return found;
 }
 
 } // namespace gazetteer

@@ -118,7 +118,28 @@ void PlaceListModel::sort(int column, Qt::SortOrder order) {
         const QString& right = texts[static_cast<std::size_t>(b)];
         return order == Qt::AscendingOrder ? left < right : right < left;
     });
+    reorder(moved);
+}
 
+void PlaceListModel::arrange(const std::vector<std::int64_t>& ids) {
+    std::unordered_map<std::int64_t, std::size_t> rank;
+    rank.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        rank.emplace(ids[i], i);
+    }
+    const auto rankOf = [&](int row) {
+        const auto found = rank.find(hits_.ids[static_cast<std::size_t>(row)]);
+        return found == rank.end() ? ids.size() : found->second;
+    };
+    std::vector<int> moved(hits_.ids.size());
+    std::iota(moved.begin(), moved.end(), 0);
+    std::stable_sort(moved.begin(), moved.end(),
+                     [&](int a, int b) { return rankOf(a) < rankOf(b); });
+    reorder(moved);
+}
+
+void PlaceListModel::reorder(const std::vector<int>& moved) {
+    const std::size_t count = moved.size();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> placed(count); // old position -> new position
     std::vector<std::int64_t> ids(count);

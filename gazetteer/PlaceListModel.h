@@ -38,9 +38,14 @@ public:
 
     // Orders every hit by the texts of `column`, stably; selected rows keep their selection.
     void sort(int column, Qt::SortOrder order) override;
+    // Orders the hits as `ids` lists them, those it lacks after the others in their order;
+    // selected rows keep their selection.
+    void arrange(const std::vector<std::int64_t>& ids);
 
 private:
     QString text(int row, int column) const;
+    // Moves the rows, `moved` giving the old position of each new one.
+    void reorder(const std::vector<int>& moved);
 
     QStringList captions_;
     std::function<QIcon(const QString&)> icon_;

@@ -103,7 +103,7 @@ bool PlaceReader::reads(const GazetteerSource* source, const PlaceColumns& colum
     return source_.get() == source && columns_ == columns && format_ == format;
 }
 
-PlaceRecord PlaceReader::read(std::int64_t id) {
+PlaceRecord PlaceReader::record(std::int64_t id) {
     statement_.reset();
     statement_.bind(1, static_cast<int64_t>(id));
     if (!statement_.executeStep()) {
@@ -122,12 +122,12 @@ PlaceRecord PlaceReader::read(std::int64_t id) {
 }
 
 PlaceRow PlaceReader::row(std::int64_t id) {
-    return MakeRow(read(id), format_);
+    return MakeRow(record(id), format_);
 }
 
 QString PlaceReader::columnText(std::int64_t id, int column) {
     try {
-        return ColumnText(read(id), format_, column);
+        return ColumnText(record(id), format_, column);
     } catch (const std::exception&) {
         return {};
     }

@@ -64,6 +64,8 @@ public:
     // The row of record `id`. Error 94 or 13 for a coordinate that is null or no number, 3021
     // for an id the table does not hold.
     PlaceRow row(std::int64_t id);
+    // The mapped fields of record `id` as they stand; 3021 for an id the table does not hold.
+    PlaceRecord record(std::int64_t id);
 
     // The text of column `column` of record `id`, or of each of the records `ids` in their
     // order; a record that cannot be read gives an empty text.
@@ -74,8 +76,6 @@ public:
                const RowFormat& format) const;
 
 private:
-    PlaceRecord read(std::int64_t id);
-
     std::shared_ptr<GazetteerSource> source_;
     PlaceColumns columns_;
     RowFormat format_;

@@ -199,8 +199,9 @@ std::optional<PlaceHits> PlaceSearcher::searchNarrowed(const platform::ProgramSe
     if (!narrowed) {
         return std::nullopt;
     }
+    FoundPlaces found = narrowed->find(key, exact);
     return PlaceHits{std::make_shared<PlaceReader>(apart, columns, FormatOf(mapping)),
-                     narrowed->find(key, exact)};
+                     std::move(found.ids), std::move(found.unlisted)};
 }
 
 GazetteerSource& PlaceSearcher::source(const platform::ProgramSettings& mapping) {
@@ -252,7 +253,14 @@ PlaceHits PlaceSearcher::search(const platform::ProgramSettings& mapping, const 
     if (!reader_ || !reader_->reads(source_.get(), columns, format)) {
         reader_ = std::make_shared<PlaceReader>(source_, columns, format);
     }
-    return {reader_, index_->find(key, exact)};
+    FoundPlaces found = index_->find(key, exact);
+    return {reader_, std::move(found.ids), std::move(found.unlisted)};
+}
+
+bool SearchesAlike(const platform::ProgramSettings& a, const platform::ProgramSettings& b) {
+    platform::ProgramSettings sortedAsA = b;
+    sortedAsA.Sort = a.Sort;
+    return IndexedSettings(a) == IndexedSettings(sortedAsA);
 }
 
 std::vector<PlaceRow> RowsOf(const PlaceHits& hits) {

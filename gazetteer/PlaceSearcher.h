@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gazetteer/GazetteerSource.h"
+#include "gazetteer/PlaceIndex.h"
 #include "gazetteer/PlaceQuery.h"
 #include "gazetteer/PlaceRows.h"
 
@@ -19,8 +20,6 @@ struct ProgramSettings;
 
 namespace gazetteer {
 
-class PlaceIndex;
-
 // A place as the record editor receives it from a listed row.
 struct PickedPlace {
     float latitude = 0.0F;
@@ -32,10 +31,12 @@ struct PickedPlace {
 
 PickedPlace PlaceOfRow(const PlaceRow& row);
 
-// The hits of one search: their record ids in listing order, and the reader of their rows.
+// The hits of one search: their record ids in listing order, the reader of their rows, and the
+// hits left out of the listing, whose coordinates no row can show.
 struct PlaceHits {
     std::shared_ptr<PlaceReader> reader;
     std::vector<std::int64_t> ids;
+    std::vector<UnlistedPlace> unlisted;
 };
 
 // The searches of the place search window over the gazetteer the settings describe. The opened
@@ -60,8 +61,8 @@ public:
     // fails here is dropped: the search tries again and reports it.
     void prepare(const platform::ProgramSettings& mapping);
 
-    // The hits for `typed` (exact or prefix search), in the database's order. Errors of the
-    // database (3024/3044 for a missing file or folder) and 94 for a hit without coordinates.
+    // The hits for `typed` (exact or prefix search), in listing order (PlaceIndex::find).
+    // Errors of the database (3024/3044 for a missing file or folder).
     // While the index is still being read for these settings, a text is searched in the part
     // of the index that begins with it, read apart, rather than waited for.
     PlaceHits search(const platform::ProgramSettings& mapping, const QString& typed, bool exact);
@@ -107,6 +108,9 @@ private:
     QStringList preparingFor_;
     std::atomic<bool> stop_{false}; // read by the preparing thread
 };
+
+// Whether `a` and `b` search the same fields of the same gazetteer, whatever their sort.
+bool SearchesAlike(const platform::ProgramSettings& a, const platform::ProgramSettings& b);
 
 // Every row of `hits`, read in listing order.
 std::vector<PlaceRow> RowsOf(const PlaceHits& hits);

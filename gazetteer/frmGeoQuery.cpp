@@ -4,8 +4,10 @@
 #include "gazetteer/GazetteerSource.h"
 #include "gazetteer/PlaceListModel.h"
 #include "gazetteer/PlaceQuery.h"
+#include "gazetteer/UnlistedPlaces.h"
 #include "gazetteer/frmGeoSetup.h"
 #include "geodesy/DatumTables.h"
+#include "platform/ErrorBox.h"
 #include "platform/ProgramSettings.h"
 #include "platform/Prompter.h"
 #include "platform/Settings.h"
@@ -29,6 +31,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 namespace gazetteer {
 
@@ -227,6 +230,7 @@ void frmGeoQuery::cmd_Click(int index) {
             // The search opens the database and reports what fails before the list changes.
             hits = searcher_.search(mapping, txt->text(), index == 0);
         }
+        listed_ = Listed{txt->text(), index == 0, mapping};
         fillList(std::move(hits));
     } catch (const PlaceSearcher::Cancelled&) {
         // The user stopped it and knows: the list stays as it was.
@@ -239,6 +243,7 @@ void frmGeoQuery::cmd_Click(int index) {
 
 void frmGeoQuery::fillList(PlaceHits hits) {
     const std::size_t count = hits.ids.size();
+    const QString unlisted = UnlistedPlacesText(hits, platform::Settings());
     places_->setHits(std::move(hits));
     // A sort chosen by a header click stays in force for every search.
     if (sortColumn_) {
@@ -247,18 +252,42 @@ void frmGeoQuery::fillList(PlaceHits hits) {
     lblNbre->setText(count == 0 ? QStringLiteral("0") : QLatin1Char(' ') + QString::number(count));
     ListView1->scrollToTop();
     widenColumnsToRowsOnScreen();
-    if (count == 0) {
+    if (count != 0) {
+        ListView1->setFocus();
+        // The list was emptied, so no row is selected: the first one is.
+        ListView1->setCurrentIndex(places_->index(0, 0));
+        AfficheNom(0);
+    }
+    // The places listed show behind the message that names those left out.
+    if (!unlisted.isEmpty()) {
+        platform::MsgBox(unlisted, platform::Buttons::Ok, platform::Icon::Exclamation);
+    }
+}
+
+void frmGeoQuery::listInSearchOrder() {
+    const platform::ProgramSettings& mapping = platform::Settings();
+    if (!listed_ || places_->rowCount() == 0 || !SearchesAlike(listed_->mapping, mapping)) {
         return;
     }
-    ListView1->setFocus();
-    // The list was emptied, so no row is selected: the first one is.
-    ListView1->setCurrentIndex(places_->index(0, 0));
-    AfficheNom(0);
+    try {
+        const platform::WaitCursor wait;
+        const PlaceHits hits = searcher_.search(mapping, listed_->typed, listed_->exact);
+        places_->arrange(hits.ids);
+        listed_->mapping = mapping;
+    } catch (...) {
+        // The list stays in the order shown; the next search reports what fails.
+        return;
+    }
+    const QModelIndex current = ListView1->currentIndex();
+    if (current.isValid() && ListView1->selectionModel()->isRowSelected(current.row())) {
+        ListView1->scrollTo(current);
+    }
+    widenColumnsToRowsOnScreen();
 }
 
 void frmGeoQuery::errorPath(int number, const QString& description) {
-    platform::MsgBox(QStringLiteral("Error during database Query\r") + description +
-                     QString::number(number));
+    platform::MsgBox(
+        platform::ErrorBoxText(number, description, QStringLiteral("Error during database Query")));
     if (number == kDatabaseFileNotFound || number == kDatabasePathNotFound) {
         cmdSetup_Click();
         return;
@@ -272,19 +301,21 @@ void frmGeoQuery::errorPath(int number, const QString& description) {
 }
 
 void frmGeoQuery::cmdSetup_Click() {
+    bool confirmed = false;
     {
         frmGeoSetup setup(host_, this);
-        if (setup.exec() == QDialog::Accepted) {
-            // The sort confirmed in the setup orders the next searches, not a header clicked
-            // before it.
-            sortColumn_.reset();
-        }
+        confirmed = setup.exec() == QDialog::Accepted;
     }
     // Another gazetteer, or other fields, are read afresh, perhaps in another coding; the names
     // are drawn in the fonts chosen meanwhile.
     fonts_ = LoadGeoFonts();
     prepareSearch();
     widenColumnsToTheirShapes();
+    // The sort confirmed in the setup orders the list and the next searches, not a header
+    // clicked before it.
+    if (confirmed && std::exchange(sortColumn_, std::nullopt)) {
+        listInSearchOrder();
+    }
 }
 
 void frmGeoQuery::ListView1_DblClick() {

@@ -2,6 +2,7 @@
 
 #include "gazetteer/GeoFonts.h"
 #include "gazetteer/PlaceSearcher.h"
+#include "platform/ProgramSettings.h"
 
 #include <QDialog>
 #include <QHash>
@@ -76,6 +77,9 @@ private:
     // Widens the window, within its screen, until the list shows every column without scrolling.
     void widenToEveryColumn();
     void fillList(PlaceHits hits);
+    // Orders the list shown as the search that filled it lists it under the settings now, when
+    // they search the same gazetteer; the list stays as it is otherwise, or when that fails.
+    void listInSearchOrder();
     void errorPath(int number, const QString& description);
 
     GazetteerHost host_;
@@ -87,6 +91,13 @@ private:
     // The column of the last header click: each search lists its hits sorted by it, until the
     // setup is confirmed.
     std::optional<int> sortColumn_;
+    // The search that filled the list, and the settings it was made with.
+    struct Listed {
+        QString typed;
+        bool exact = false;
+        platform::ProgramSettings mapping;
+    };
+    std::optional<Listed> listed_;
 };
 
 } // namespace gazetteer

@@ -351,6 +351,10 @@ void frmGeoSetup::cmdOk_Click() {
         return;
     }
     try {
+        // A table the search could never read is refused here, not at every search.
+        if (source_) {
+            source_->refuseFieldsAlike(cmb[0]->currentText());
+        }
         platform::ProgramSettings& s = platform::Settings();
         s.File = lblFile->text();
         s.Table = cmb[0]->currentText();

@@ -283,7 +283,11 @@ TEST_F(GeoQueryWindowTest, AMissingDatabaseLeavesThePreviousRowsShown) {
     closer.stop();
 
     ASSERT_GE(prompter_.messages().size(), 1U);
-    EXPECT_TRUE(prompter_.messages()[0].text.startsWith(QStringLiteral("Error during database")));
+    // The number on a line of its own, not glued to the end of the description.
+    const QString told = prompter_.messages()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Error during database Query\r\rError 3024\r")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("moved.sqlite'."))) << told.toStdString();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(ListedNames(w.ListView1), QStringList({"L'Isle-Adam", "Lodz", "Lyon", "Lyons"}));
     // They are still read from the database they came from, as a sort does.
@@ -340,8 +344,9 @@ TEST_F(GeoQueryWindowTest, ASearchAfterAHeaderClickKeepsTheOrderAndShowsItsFirst
     EXPECT_EQ(w.PicName->text(), QStringLiteral("Lyons"));
 }
 
-// A header click orders the searches until the setup is confirmed; then the setup's sort does.
-// A setup cancelled leaves the header's order in force.
+// A header click orders the list and the searches until the setup is confirmed; then the setup's
+// sort orders the list shown and the searches. A setup cancelled leaves the header's order in
+// force.
 TEST_F(GeoQueryWindowTest, TheSortConfirmedInTheSetupOrdersTheSearchesAfterAHeaderClick) {
     gazetteer::frmGeoQuery& w = search_.window;
     ASSERT_NO_FATAL_FAILURE(ShowAndSearch(QStringLiteral("L")));
@@ -378,13 +383,43 @@ TEST_F(GeoQueryWindowTest, TheSortConfirmedInTheSetupOrdersTheSearchesAfterAHead
             QTimer::singleShot(0, end, [end] { QTest::mouseClick(end, Qt::LeftButton); });
         });
         driver.start(10);
+        const QString selected = w.ListView1->currentIndex().data().toString();
         QTest::mouseClick(w.cmdSetup, Qt::LeftButton);
         driver.stop();
         ASSERT_TRUE(driven);
+        // The list shown takes the order at once, keeping its selected row.
+        EXPECT_EQ(ListedNames(w.ListView1), setup.names) << "setup button " << setup.button;
+        EXPECT_EQ(w.ListView1->currentIndex().data().toString(), selected);
         SearchAgain(QStringLiteral("L"));
         EXPECT_EQ(ListedNames(w.ListView1), setup.names) << "setup button " << setup.button;
     }
     EXPECT_EQ(platform::Settings().Sort, 1);
+}
+
+// Rows another program left without coordinates: NULL, blank, a word. The search lists the
+// places it can, and names each one left out with the field at fault and what it holds.
+TEST_F(GeoQueryWindowTest, APlaceWithoutCoordinatesIsNamedAndTheOthersListed) {
+    {
+        SQLite::Database db(file_.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO ZEBGazet_Decoding (Sort_Name, Full_Name, Latitude, Longitude) "
+                "VALUES ('LYONNE', 'Lyonne', NULL, 4.1), ('LYON NORD', 'Lyon Nord', 'north', 4.2), "
+                "('LYONNAIS', 'Lyonnais', 45.7, '  ')");
+    }
+    platform::SetLangue(platform::kEnglish);
+    gazetteer::frmGeoQuery& w = search_.window;
+    prompter_.expect(AnswerWith(Answer::Ok));
+    ASSERT_NO_FATAL_FAILURE(ShowAndSearch(QStringLiteral("ly")));
+    EXPECT_EQ(ListedNames(w.ListView1), QStringList({"Lyon", "Lyons"}));
+    EXPECT_EQ(w.lblNbre->text(), QStringLiteral(" 2"));
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(prompter_.messages().size(), 1U);
+    EXPECT_EQ(prompter_.messages()[0].text,
+              QStringLiteral("These places were found but are not listed, as their coordinates "
+                             "cannot be read:\r"
+                             "Lyon Nord: its latitude field \"Latitude\" holds \"north\", which "
+                             "is no number.\r"
+                             "Lyonnais: its longitude field \"Longitude\" holds only blanks.\r"
+                             "Lyonne: its latitude field \"Latitude\" is empty."));
 }
 
 // A font chosen in the fonts dialog of the setup draws the name at the next search.

@@ -212,6 +212,51 @@ TEST_F(GeoSetupTest, OkRefusesAMappingWithoutItsTableOrRequiredFields) {
     EXPECT_EQ(s.FipsField, QString());
 }
 
+// A dBase table with two fields named alike but for case, as shapelib writes it: no search
+// could read it, so Ok refuses it, naming both fields, and the mapping stays as it was.
+TEST_F(GeoSetupTest, OkRefusesADbaseTableWithFieldsNamedAlikeButForCase) {
+    const QString folder = dir_.filePath(QStringLiteral("dbf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        DBFHandle dbf = DBFCreate(QFile::encodeName(folder + QStringLiteral("/twins.dbf")));
+        ASSERT_NE(dbf, nullptr);
+        ASSERT_GE(DBFAddField(dbf, "NAME", FTString, 20, 0), 0);
+        ASSERT_GE(DBFAddField(dbf, "Name", FTString, 20, 0), 0);
+        ASSERT_GE(DBFAddField(dbf, "LAT", FTDouble, 12, 5), 0);
+        ASSERT_GE(DBFAddField(dbf, "LON", FTDouble, 12, 5), 0);
+        DBFWriteStringAttribute(dbf, 0, 0, "LIEGE");
+        DBFWriteStringAttribute(dbf, 0, 1, "Liege");
+        DBFWriteDoubleAttribute(dbf, 0, 2, 50.63373);
+        DBFWriteDoubleAttribute(dbf, 0, 3, 5.56749);
+        DBFClose(dbf);
+    }
+    const QStringList before = Mapping();
+    gazetteer::frmGeoSetup setup{gazetteer::GazetteerHost{}};
+    setup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup));
+    prompter_.expect(ChooseFile(folder + QStringLiteral("/twins.dbf")));
+    QTest::mouseClick(setup.Command1[0], Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(Choose(setup.cmb[0], QStringLiteral("twins")));
+    ASSERT_NO_FATAL_FAILURE(Choose(setup.cmb[1], QStringLiteral("NAME")));
+    ASSERT_NO_FATAL_FAILURE(Choose(setup.cmb[2], QStringLiteral("Name")));
+    ASSERT_NO_FATAL_FAILURE(Choose(setup.cmb[3], QStringLiteral("LAT")));
+    ASSERT_NO_FATAL_FAILURE(Choose(setup.cmb[4], QStringLiteral("LON")));
+    prompter_.expect(AnswerWith(Answer::Ok));
+    QTest::mouseClick(setup.Command1[1], Qt::LeftButton);
+    ASSERT_EQ(prompter_.pending(), 0U);
+    ASSERT_FALSE(prompter_.messages().empty());
+    const QString message = prompter_.messages().back().text;
+    EXPECT_TRUE(message.contains(QStringLiteral("'NAME' and 'Name'"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("twins.dbf"))) << message.toStdString();
+    EXPECT_TRUE(setup.isVisible());
+    // The type is taken as soon as the table file is chosen; the rest waits for Ok.
+    QStringList after = Mapping();
+    after.removeAt(1);
+    QStringList kept = before;
+    kept.removeAt(1);
+    EXPECT_EQ(after, kept);
+}
+
 // A dBase table chosen, then Cancel, Escape or the close box: the mapping stays the one the
 // searches read before, type included.
 TEST_F(GeoSetupTest, CancelKeepsTheMappingAsItWasWhateverWasChosen) {

@@ -159,15 +159,28 @@ TEST_F(OutsideGazetteerTest, AParadoxGazetteerIsSetUpThroughItsFolderAndSearched
     EXPECT_EQ(platform::Settings().File, folder);
     EXPECT_EQ(platform::Settings().DbType, gazetteer::kParadoxType);
 
-    // In the search field's order, by bytes: "Lil" before "Li\u00e8".
+    // In the search field's order without regard to accents: "Lie" before "Lil".
     const std::vector<gazetteer::PlaceRow> rows = Search(QStringLiteral("LI"));
     ASSERT_EQ(rows.size(), 2U);
-    EXPECT_EQ(gazetteer::PlaceOfRow(rows[0]).name, QStringLiteral("Lille"));
-    const gazetteer::PickedPlace liege = gazetteer::PlaceOfRow(rows[1]);
+    EXPECT_EQ(gazetteer::PlaceOfRow(rows[1]).name, QStringLiteral("Lille"));
+    const gazetteer::PickedPlace liege = gazetteer::PlaceOfRow(rows[0]);
     EXPECT_EQ(liege.name, QStringLiteral("Liège"));
     EXPECT_EQ(liege.latitude, 50.63373F);
     EXPECT_EQ(liege.longitude, 5.56749F);
     EXPECT_EQ(liege.fips.trimmed(), QStringLiteral("BE"));
+    // Found typed with its accent or without, in any case, by either search.
+    for (const char* typed : {"Liège", "LIÈGE", "liege", "Liege", "Liè", "lie"}) {
+        for (const bool exact : {true, false}) {
+            const QString text = QString::fromUtf8(typed);
+            if (exact && text.size() < 5) {
+                continue;
+            }
+            const std::vector<gazetteer::PlaceRow> found =
+                gazetteer::RowsOf(searcher_.search(platform::Settings(), text, exact));
+            ASSERT_EQ(found.size(), 1U) << typed << (exact ? " exact" : " prefix");
+            EXPECT_EQ(found[0][0], QStringLiteral("Liège")) << typed;
+        }
+    }
 
     // The dates come through as dates.
     gazetteer::GazetteerSource source(folder, gazetteer::kParadoxType);

@@ -74,27 +74,116 @@ TEST_F(PlaceSearchTest, BlanksOnlyMatchEveryPlaceByPrefix) {
     EXPECT_TRUE(Search(QStringLiteral("   "), true).empty());
 }
 
-TEST_F(PlaceSearchTest, AHitWithoutANumberForACoordinateFailsTheSearchThatFindsIt) {
+// Rows as other programs leave them: a coordinate NULL, blank or a word. The other places are
+// listed; the one left out is told with the field at fault, the latitude looked at first.
+TEST_F(PlaceSearchTest, AHitWithoutANumberForACoordinateIsLeftOutAndTheOthersListed) {
     {
         SQLite::Database db(file_.toStdString(), SQLite::OPEN_READWRITE);
         db.exec("INSERT INTO ZEBGazet_Decoding (Sort_Name, Full_Name, Latitude, Longitude) "
-                "VALUES ('NOWHERE', 'Nowhere', NULL, 1), ('NOTANUMBER', 'Notanumber', 1, 'x')");
+                "VALUES ('NOWHERE', 'Nowhere', NULL, 1), ('NOTANUMBER', 'Notanumber', 1, 'x'), "
+                "('NORTHPOLE', 'Northpole', 'north', 'west'), ('NOBLANK', 'Noblank', '  ', 2), "
+                "('NORMAL', 'Normal', 3, 4)");
     }
+    // The ids of the rows added, 8 to 12, after the fixture's seven.
+    using Unlisted = gazetteer::UnlistedPlace;
     const struct {
         const char* typed;
         bool exact;
-        int error;
+        QStringList listed;
+        std::vector<Unlisted> unlisted;
     } cases[] = {
-        {"NOWHERE", true, common::kInvalidNull},
-        {"NOTANUMBER", true, common::kTypeMismatch},
-        {"NO", false, common::kTypeMismatch}, // the first in listing order
-        {"NOW", false, common::kInvalidNull},
-        {"LY", false, 0},
-        {"NOT", true, 0}, // an exact search of a prefix finds nothing
+        {"NOWHERE", true, {}, {{8, false, common::kInvalidNull}}},
+        {"NOTANUMBER", true, {}, {{9, true, common::kTypeMismatch}}},
+        {"NO",
+         false,
+         {"Normal"},
+         {{11, false, common::kTypeMismatch},
+          {10, false, common::kTypeMismatch},
+          {9, true, common::kTypeMismatch},
+          {8, false, common::kInvalidNull}}},
+        {"NOR", false, {"Normal"}, {{10, false, common::kTypeMismatch}}},
+        {"LY", false, {"Lyon", "Lyons"}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ErrorOf([&] { Search(QString::fromUtf8(c.typed), c.exact); }), c.error)
-            << c.typed;
+        const gazetteer::PlaceHits hits =
+            searcher_.search(platform::Settings(), QString::fromUtf8(c.typed), c.exact);
+        EXPECT_EQ(Names(gazetteer::RowsOf(hits)), c.listed) << c.typed;
+        EXPECT_EQ(hits.unlisted, c.unlisted) << c.typed;
+    }
+}
+
+// A gazetteer whose search field holds its names in mixed case with their accents, as GeoNames'
+// `name` and most national gazetteers hold them. Each name is found typed with its accents or
+// without, in any case, by the exact and the prefix search, in both sorts; searched in the file
+// along its own case-free index, and in a working copy; by the whole index and by the part of it
+// read while the whole is read.
+TEST_F(PlaceSearchTest, MixedCaseAccentedNamesAreFoundWithoutRegardToCaseOrAccents) {
+    const struct {
+        const char* typed;
+        bool exact;
+        QStringList byName; // listed in the order of the names, then of the FIPS codes
+        QStringList byFips;
+    } cases[] = {
+        {"Liège", true, {"Liège"}, {"Liège"}},
+        {"LIÈGE", true, {"Liège"}, {"Liège"}},
+        {"liege", true, {"Liège"}, {"Liège"}},
+        {"Liege", true, {"Liège"}, {"Liège"}},
+        {"Liè", false, {"Liège", "Lienz"}, {"Lienz", "Liège"}},
+        {"lieg", false, {"Liège"}, {"Liège"}},
+        {"Zü", false, {"Zürich"}, {"Zürich"}},
+        {"zu", false, {"Zürich"}, {"Zürich"}},
+        {"Łódź", true, {"Łódź"}, {"Łódź"}},
+        {"LODZ", true, {"Łódź"}, {"Łódź"}},
+        {"sao", false, {"São Paulo", "Sao Tome"}, {"São Paulo", "Sao Tome"}},
+        {"SÃO T", false, {"Sao Tome"}, {"Sao Tome"}},
+        {"straße", true, {"Strasse"}, {"Strasse"}},
+    };
+    for (const bool indexed : {false, true}) {
+        const QString path = dir_.filePath(QStringLiteral("names-%1.sqlite").arg(indexed));
+        {
+            SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec(CreateGazetteerTable({.end = ""}));
+            db.exec("INSERT INTO ZEBGazet_Decoding (Sort_Name, Full_Name, Latitude, Longitude, "
+                    "FIPS_QOV) VALUES ('Zürich', 'Zürich', 47.36667, 8.55, 'SZ'), "
+                    "('Lienz', 'Lienz', 46.82982, 12.76903, 'AU'), "
+                    "('Liège', 'Liège', 50.63373, 5.56749, 'BE'), "
+                    "('Łódź', 'Łódź', 51.75, 19.46667, 'PL'), "
+                    "('Sao Tome', 'Sao Tome', 0.33654, 6.72732, 'TP'), "
+                    "('São Paulo', 'São Paulo', -23.5475, -46.63611, 'BR'), "
+                    "('Strasse', 'Strasse', 1, 1, 'GM')");
+            if (indexed) {
+                db.exec("CREATE INDEX byName ON ZEBGazet_Decoding (Sort_Name COLLATE NOCASE)");
+            }
+        }
+        platform::Settings().File = path;
+        for (const int sort : {0, 1}) {
+            platform::Settings().Sort = sort;
+            gazetteer::GazetteerSource source(path, QString());
+            const gazetteer::PlaceColumns columns =
+                gazetteer::ResolveColumns(source, platform::Settings());
+            for (const auto& c : cases) {
+                const auto trace = ::testing::Message()
+                                   << c.typed << (c.exact ? " exact" : " prefix") << ", sort "
+                                   << sort << (indexed ? ", in the file" : ", in a copy");
+                const QString typed = QString::fromUtf8(c.typed);
+                const QStringList& expected = sort == 0 ? c.byName : c.byFips;
+                EXPECT_EQ(Names(Search(typed, c.exact)), expected) << trace;
+                if (!indexed) {
+                    continue;
+                }
+                const QString key = gazetteer::SearchKey(typed, columns.table);
+                const std::optional<gazetteer::PlaceIndex> part =
+                    gazetteer::PlaceIndex::Narrowed(source.database(), columns, key);
+                ASSERT_TRUE(part.has_value()) << trace;
+                const gazetteer::PlaceHits hits{
+                    std::make_shared<gazetteer::PlaceReader>(
+                        std::shared_ptr<gazetteer::GazetteerSource>(&source, [](auto*) {}), columns,
+                        gazetteer::FormatOf(platform::Settings())),
+                    part->find(key, c.exact).ids,
+                    {}};
+                EXPECT_EQ(Names(gazetteer::RowsOf(hits)), expected) << trace;
+            }
+        }
     }
 }
 
@@ -106,7 +195,7 @@ TEST_F(PlaceSearchTest, OnlyAStrictTableOfNumbersIsTakenToHoldNoOtherCoordinates
         const char* longitude;
         const char* end;
         const char* odd; // a latitude stored beside 1 in Longitude
-        int error;       // of the search; 0 where the declaration spares the look
+        int error;       // of the hit left out; 0 where the declaration spares the look
     } cases[] = {
         {"REAL NOT NULL", "REAL NOT NULL", "", "'x'", common::kTypeMismatch},
         {"INTEGER NOT NULL", "INTEGER NOT NULL", "", "'x'", common::kTypeMismatch},
@@ -139,12 +228,9 @@ TEST_F(PlaceSearchTest, OnlyAStrictTableOfNumbersIsTakenToHoldNoOtherCoordinates
                       spared && c.end[0] != 0)
                 << declared;
         }
-        gazetteer::PlaceHits hits;
-        EXPECT_EQ(ErrorOf([&] {
-                      hits = searcher_.search(platform::Settings(), QStringLiteral("odd"), true);
-                  }),
-                  c.error)
-            << declared;
+        const gazetteer::PlaceHits hits =
+            searcher_.search(platform::Settings(), QStringLiteral("odd"), true);
+        EXPECT_EQ(hits.unlisted.empty() ? 0 : hits.unlisted[0].error, c.error) << declared;
         EXPECT_EQ(hits.ids.size(), c.error == 0 ? 1U : 0U) << declared;
     }
 }
@@ -186,9 +272,10 @@ TEST_F(PlaceSearchTest, SortingByFipsOrdersByTheCode) {
 }
 
 // Keys and codes that tell a bytewise order from SQLite's: case, the signs between the capitals
-// and the small letters, letters beyond ASCII, numbers in the search field (compared as their
-// text), and no FIPS code; the FIPS field compares as its collation says.
-TEST_F(PlaceSearchTest, EveryListingIsInSqlitesOwnOrder) {
+// and the small letters, a letter with an accent (which the listing, as the search, passes
+// over), numbers in the search field (compared as their text), and no FIPS code; the FIPS field
+// compares as its collation says.
+TEST_F(PlaceSearchTest, EveryListingIsInSqlitesOwnOrderWithoutAccents) {
     for (const char* fipsType : {"TEXT", "TEXT COLLATE NOCASE"}) {
         const QString path = dir_.filePath(QStringLiteral("order-%1.sqlite").arg(fipsType[4] == 0));
         {
@@ -211,7 +298,7 @@ TEST_F(PlaceSearchTest, EveryListingIsInSqlitesOwnOrder) {
                 db, std::string("SELECT Full_Name FROM ZEBGazet_Decoding WHERE Sort_Name IS NOT "
                                 "NULL ORDER BY ") +
                         (sort == 1 ? "FIPS_QOV, " : "") +
-                        "CAST(Sort_Name AS TEXT) COLLATE NOCASE, rowid");
+                        "replace(CAST(Sort_Name AS TEXT), 'É', 'E') COLLATE NOCASE, rowid");
             QStringList names;
             while (expected.executeStep()) {
                 names << QString::fromStdString(expected.getColumn(0).getString());
@@ -245,9 +332,7 @@ TEST_F(PlaceSearchTest, APartOfTheIndexFindsWhatTheWholeIndexFinds) {
     }
     platform::Settings().File = path;
     const auto found = [](const gazetteer::PlaceIndex& index, const QString& key, bool exact) {
-        std::vector<std::int64_t> ids;
-        const int error = ErrorOf([&] { ids = index.find(key, exact); });
-        return std::make_pair(error, ids);
+        return index.find(key, exact);
     };
     const char* const prefixes[] = {"B", "BA", "BAX", "B@", "B[",     "B_", "BZ", "É",  "ÉC", "E",
                                     "ÿ", "ÿY", "À",   "A",  "A~",     "Z",  "@",  "[",  "ZZ", "ZZZ",
@@ -301,18 +386,15 @@ TEST_F(PlaceSearchTest, ASearchWhileTheIndexIsReadListsWhatTheIndexLists) {
                 "VALUES ('NOWHERE', 'Nowhere', NULL, 1)");
     }
     const auto compare = [this](const char* typed, bool exact) {
-        std::vector<PlaceRow> early;
         gazetteer::PlaceSearcher searcher;
         searcher.prepare(platform::Settings());
-        const int earlyError = ErrorOf([&] {
-            early = gazetteer::RowsOf(
-                searcher.search(platform::Settings(), QString::fromUtf8(typed), exact));
-        });
-        std::vector<PlaceRow> later;
-        const int laterError = ErrorOf([&] { later = Search(QString::fromUtf8(typed), exact); });
-        EXPECT_EQ(earlyError, laterError) << typed;
-        EXPECT_EQ(Names(early), Names(later)) << typed;
-        return later.size();
+        const gazetteer::PlaceHits early =
+            searcher.search(platform::Settings(), QString::fromUtf8(typed), exact);
+        const gazetteer::PlaceHits later =
+            searcher_.search(platform::Settings(), QString::fromUtf8(typed), exact);
+        EXPECT_EQ(early.unlisted, later.unlisted) << typed;
+        EXPECT_EQ(Names(gazetteer::RowsOf(early)), Names(gazetteer::RowsOf(later))) << typed;
+        return later.ids.size();
     };
     for (const char* typed : {"l", "lyon", "NOW", "none"}) {
         for (const bool exact : {false, true}) {
@@ -780,6 +862,75 @@ TEST_F(DbfSearchTest, ATableThatClaimsMoreThanItHoldsIsRefusedByName) {
                 EXPECT_NE(error.description().find(table().toStdString()), std::string::npos)
                     << error.description();
             }
+        }
+    }
+}
+
+// Tables as GIS programs write them: in UTF-8 with a .cpg file beside them, or in another code
+// page named by a .cpg file or by the language driver byte of the header; and as the Windows
+// programs of old wrote them, in Windows-1252 with neither. Each place is listed with its name
+// as written, and found typed with or without its accents.
+TEST_F(DbfSearchTest, ATableIsReadInTheCodePageItsCpgFileOrHeaderNames) {
+    const struct {
+        const char* codePage; // as shapelib writes it: a .cpg file, or "LDID/<byte>"
+        QByteArray written;   // the name's bytes in that code page
+        const char* name;     // the name they stand for (UTF-8)
+        const char* typed;    // found by a prefix search of this
+    } cases[] = {
+        {"UTF-8", "Li\xC3\xA8ge", "Liège", "liege"},
+        {"UTF-8", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "Łódź", "LODZ"},
+        {"ANSI 1251", "\xCC\xEE\xF1\xEA\xE2\xE0", "Москва", "моск"},
+        {"88592", "\xA3\xF3\x64\xBC", "Łódź", "lodz"},
+        {"LDID/200", "\xA3\xF3\x64\x9F", "Łódź", "Lodz"},
+        {"LDID/38", "\x8C\xAE\xE1\xAA\xA2\xA0", "Москва", "МОСКВА"},
+        {"LDID/87", "Li\xE8ge", "Liège", "LIÈGE"},
+        {nullptr, "Li\xE8ge", "Liège", "Liege"},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(std::string(c.codePage == nullptr ? "none" : c.codePage) + ", " + c.name);
+        const QString folder = dir_.filePath(QStringLiteral("coded-%1").arg(++made));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/places.dbf");
+        DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), c.codePage);
+        ASSERT_NE(dbf, nullptr);
+        DBFAddField(dbf, "SORTNAME", FTString, 40, 0);
+        DBFAddField(dbf, "NAME", FTString, 40, 0);
+        DBFAddField(dbf, "LAT", FTDouble, 12, 5);
+        DBFAddField(dbf, "LON", FTDouble, 12, 5);
+        DBFAddField(dbf, "FIPS", FTString, 4, 0);
+        DBFWriteStringAttribute(dbf, 0, 0, c.written.constData());
+        DBFWriteStringAttribute(dbf, 0, 1, c.written.constData());
+        DBFWriteDoubleAttribute(dbf, 0, 2, 50.5);
+        DBFWriteDoubleAttribute(dbf, 0, 3, 5.5);
+        DBFWriteStringAttribute(dbf, 0, 4, "XX");
+        DBFClose(dbf);
+        const bool cpg =
+            c.codePage != nullptr && std::string_view(c.codePage).substr(0, 5) != "LDID/";
+        ASSERT_EQ(QFile::exists(folder + QStringLiteral("/places.cpg")), cpg);
+        platform::Settings().File = folder;
+        gazetteer::PlaceSearcher searcher;
+        const std::vector<PlaceRow> rows = gazetteer::RowsOf(
+            searcher.search(platform::Settings(), QString::fromUtf8(c.typed), false));
+        ASSERT_EQ(rows.size(), 1U);
+        EXPECT_EQ(rows[0][0], name);
+        EXPECT_EQ(Names(gazetteer::RowsOf(searcher.search(platform::Settings(), name, true))),
+                  QStringList{name});
+    }
+    // A code page the program cannot read is named, rather than its names shown garbled.
+    QFile cpg(folder_ + QStringLiteral("/places.cpg"));
+    ASSERT_TRUE(cpg.open(QIODevice::WriteOnly));
+    cpg.write("KLINGON-1\r\n");
+    cpg.close();
+    platform::Settings().File = folder_;
+    try {
+        gazetteer::PlaceSearcher().search(platform::Settings(), QStringLiteral("L"), false);
+        ADD_FAILURE() << "the table was read";
+    } catch (const common::AppError& error) {
+        EXPECT_EQ(error.number(), gazetteer::kUnrecognizedFormat);
+        for (const std::string& part : {table().toStdString(), std::string("KLINGON-1")}) {
+            EXPECT_NE(error.description().find(part), std::string::npos) << error.description();
         }
     }
 }
