@@ -5,34 +5,16 @@
 
 #include "document/ConnectionUse.h"
 
+#include "../support/EventsFeedback.h"
 #include "WorkTableFixture.h"
 #include "document/QueryEvents.h"
-#include "platform/Feedback.h"
 
 #include <QCoreApplication>
-#include <functional>
 #include <thread>
 
 namespace {
 
-// A wait window whose rounds of events run `events`.
-class EventsFeedback final : public platform::Feedback {
-public:
-    EventsFeedback() { platform::SetFeedback(this); }
-    ~EventsFeedback() override { platform::SetFeedback(nullptr); }
-    EventsFeedback(const EventsFeedback&) = delete;
-    EventsFeedback& operator=(const EventsFeedback&) = delete;
-
-    void showMessage(const QString&) override {}
-    void closeMessage() override {}
-    void setProgressVisible(bool) override {}
-    void setProgressValue(int) override {}
-    bool cancelRequested() override {
-        events();
-        return false;
-    }
-    std::function<void()> events;
-};
+using testing_support::EventsFeedback;
 
 constexpr const char* kLongStatement =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "

@@ -5,6 +5,7 @@
 
 #include "../app/MainWindowFixture.h"
 #include "../support/CancellingFeedback.h"
+#include "../support/EventsFeedback.h"
 #include "../support/HangGuard.h"
 #include "../support/MenuChoice.h"
 #include "ExportFixture.h"
@@ -323,28 +324,10 @@ TEST_F(ExportRowsGoneTest, EveryTargetHoldsTheListedRowsThatAreThere) {
     }
 }
 
-// A wait window that lets the events run whenever the work looks at its Cancel, never pressed.
-class EventsFeedback final : public platform::Feedback {
-public:
-    EventsFeedback() { platform::SetFeedback(this); }
-    ~EventsFeedback() override { platform::SetFeedback(nullptr); }
-    EventsFeedback(const EventsFeedback&) = delete;
-    EventsFeedback& operator=(const EventsFeedback&) = delete;
-
-    void showMessage(const QString&) override {}
-    void closeMessage() override {}
-    void setProgressVisible(bool) override {}
-    void setProgressValue(int) override {}
-    bool cancelRequested() override {
-        QCoreApplication::processEvents();
-        return false;
-    }
-};
-
 // The files of an export are put in place while the windows take their events: a finish that
 // waits for an event of the windows' thread ends only because they run. What it raises comes back.
 TEST(ExportFinishTest, TheWindowsTakeTheirEventsWhileTheFilesArePutInPlace) {
-    const EventsFeedback feedback;
+    const testing_support::EventsFeedback feedback;
     std::atomic<bool> handled{false};
     QTimer::singleShot(0, [&handled] { handled = true; });
     {
