@@ -34,6 +34,10 @@ constexpr int kNameColumn = 4;
 constexpr int kNameWidth = 6;
 constexpr int kLatitudeColumn = 11;
 constexpr int kLongitudeColumn = 23;
+// The text of a line without a date, and what PCX5 writers put after it: a blank, then the
+// proximity and the symbol, numbers both.
+constexpr int kTextColumn = 61;
+constexpr int kTextWidth = 40;
 // What a line left out because its letters stand elsewhere is named by: its first characters from
 // its name on.
 constexpr qsizetype kNamedCharacters = 40;
@@ -169,18 +173,40 @@ struct PlacedLine {
     Pcx5Position position;
 };
 
-// The columns of a line are its bytes, or in UTF-8 its characters when they are not the bytes
-// and the bytes hold no position: the first counting whose columns hold the position's letters.
+// Whether the text columns of a placed line end where its writer ended them: at the end of the
+// line, or before a blank and nothing beyond ASCII. Counted otherwise than the writer counted, they
+// end inside the text (a letter, or a byte of one).
+bool TextEndsInItsColumns(const PlacedLine& placed) {
+    const QStringView after =
+        placed.columns.text().mid(kTextColumn + kTextWidth - 1 + placed.position.shift);
+    return after.isEmpty() ||
+           (after.front() == QLatin1Char(' ') && !after.contains(LineColumns::kNotAscii));
+}
+
+// The columns of a line are its bytes, or in UTF-8 its characters when they are not the bytes: the
+// first counting whose columns hold the position's letters and end the text where the writer
+// ended it. A waypoint named in ASCII stands in the same columns either way, up to its first
+// letter beyond ASCII: its text tells how its writer counted.
 std::optional<PlacedLine> Placed(const QByteArray& line, bool utf8) {
     std::vector<LineColumns> countings{LineColumns(line, ColumnUnit::Byte)};
     if (utf8 && std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; })) {
         countings.emplace_back(line, ColumnUnit::Character);
     }
     for (const auto read : {PositionByLetters, PositionByColumns}) {
+        std::optional<PlacedLine> first;
         for (const LineColumns& columns : countings) {
             if (std::optional<Pcx5Position> position = read(columns.text())) {
-                return PlacedLine{columns, std::move(*position)};
+                PlacedLine placed{columns, std::move(*position)};
+                if (TextEndsInItsColumns(placed)) {
+                    return placed;
+                }
+                if (!first) {
+                    first = std::move(placed);
+                }
             }
+        }
+        if (first) {
+            return first;
         }
     }
     return std::nullopt;
@@ -255,7 +281,7 @@ document::Record Pcx5Waypoint(const QByteArray& line, platform::TextFileReader& 
     text += name;
     if (!dated) {
         text += QLatin1Char(' ');
-        text += file.decode(columns.bytes(61 + position.shift, 40));
+        text += file.decode(columns.bytes(kTextColumn + position.shift, kTextWidth));
     }
     text += QLatin1Char(' ');
     text += file.decode(columns.bytes(55 + position.shift, 5));

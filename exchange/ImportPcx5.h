@@ -51,8 +51,9 @@ struct Pcx5Document {
 // the position shifted from the file's datum to FromCode, DATE, COMMENT. Its columns are taken
 // where its writer put them: one a byte (Windows-1252, and UTF-8 padded with C's printf widths),
 // else one a character of UTF-8 (as a UTF-16 file is read), whichever holds the latitude's letter
-// in column 11; a letter is read as its base letters (platform::TextFileReader::decode) only once
-// its field is cut out. The position is read by its hemisphere letters and digits
+// in column 11 and, where both do, ends the 40 columns of text where the writer ended them; a
+// letter is read as its base letters (platform::TextFileReader::decode) only once its field is cut
+// out. The position is read by its hemisphere letters and digits
 // ("N5142.35400 W00831.33200", however many leading zeros the degrees have), and the fields after
 // it where the longitude's letter puts them; a line whose position is not written so is read by
 // the columns when its letters and digits stand in them.

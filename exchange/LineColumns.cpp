@@ -7,8 +7,6 @@ namespace exchange {
 
 namespace {
 
-constexpr char16_t kNotAscii = u'\uFFFD';
-
 bool IsAscii(char c) {
     return (static_cast<unsigned char>(c) & 0x80) == 0;
 }
@@ -31,7 +29,7 @@ LineColumns::LineColumns(QByteArray bytes, ColumnUnit unit)
             }
             starts_.push_back(i);
         }
-        text_.append(IsAscii(c) ? QChar(static_cast<char16_t>(c)) : QChar(kNotAscii));
+        text_.append(IsAscii(c) ? QChar(static_cast<char16_t>(c)) : kNotAscii);
     }
 }
 

@@ -21,12 +21,15 @@ enum class ColumnUnit {
 // a field is taken where the file puts it whatever its letters are later read as.
 class LineColumns {
 public:
+    // What text() shows in the column of a character beyond ASCII.
+    static constexpr QChar kNotAscii{u'\uFFFD'};
+
     // Character columns read `bytes` as UTF-8; a byte that starts no sequence stays with the
     // character before it.
     LineColumns(QByteArray bytes, ColumnUnit unit);
 
     // One character a column, for the digits, signs and letters of ASCII that a fixed-column
-    // reader looks for: ASCII as it stands, any other character as U+FFFD, which matches none.
+    // reader looks for: ASCII as it stands, any other character as kNotAscii, which matches none.
     QStringView text() const { return text_; }
     // The bytes of columns `start` (1-based) to `start + length - 1`; a range beyond the end of the
     // line reads as empty or shorter, as Columns does.

@@ -144,6 +144,64 @@ TEST_F(ImportPcx5Test, EachLineIsReadInTheColumnsItsWriterPadded) {
     }
 }
 
+// A waypoint named in ASCII stands in the same columns counted in bytes or in characters, up to
+// its first letter beyond ASCII; its 40 columns of text, followed by the proximity and the symbol
+// as PCX5 writers put them, are taken where its writer counted them: whole, never cut short or
+// inside a letter, in UTF-16 as Windows Notepad saves it and in UTF-8 padded in characters as in
+// bytes.
+TEST_F(ImportPcx5Test, TheTextBeforeTheProximityIsReadInTheColumnsItsWriterCounted) {
+    enum class Written { Utf16, Utf8Characters, Utf8Bytes };
+    struct Case {
+        Written written;
+        const char* text;
+        const char* comment;
+    };
+    const Case cases[] = {
+        // 40 characters, 48 bytes in UTF-8: 40 bytes end inside the dash.
+        {Written::Utf16, "Vallée de l’Ourthe, près de Durbuy — été",
+         "CAMP01 Vallée de l’Ourthe, près de Durbuy — été ABCDE"},
+        {Written::Utf8Characters, "Vallée de l’Ourthe, près de Durbuy — été",
+         "CAMP01 Vallée de l’Ourthe, près de Durbuy — été ABCDE"},
+        // 38 bytes, padded to 40.
+        {Written::Utf8Bytes, "Étang de Virelles — près de Chimay",
+         "CAMP01 Étang de Virelles — près de Chimay   ABCDE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        document::WorkDb().exec("DELETE FROM DOVAZOV");
+        const std::vector<std::pair<int, QString>> pieces{{1, QStringLiteral("W")},
+                                                          {4, QStringLiteral("CAMP01")},
+                                                          {11, QStringLiteral("N5030.600")},
+                                                          {23, QStringLiteral("E00415.300")},
+                                                          {55, QStringLiteral("ABCDE")},
+                                                          {61, QString::fromUtf8(c.text)},
+                                                          {102, QStringLiteral("0.000000e+00")},
+                                                          {116, QStringLiteral("0")}};
+        QString path;
+        switch (c.written) {
+        case Written::Utf16:
+            path = WriteUtf16Lines(QStringLiteral("unicode.wpt"),
+                                   Header() + QStringList{AtColumns(pieces)}, false);
+            break;
+        case Written::Utf8Characters:
+            path = WriteUtf8Lines(QStringLiteral("chars.wpt"),
+                                  Header() + QStringList{AtColumns(pieces)});
+            break;
+        case Written::Utf8Bytes:
+            path =
+                WriteFile(QStringLiteral("bytes.wpt"), Header().join(QLatin1Char('\n')).toUtf8() +
+                                                           '\n' + AtByteColumns(pieces) + '\n');
+            break;
+        }
+        ScriptedPrompter quiet;
+        ASSERT_EQ(exchange::ImportPcx5Records(path), 1);
+        const Record r = Table().at(0);
+        EXPECT_EQ(*r.ORIGINAL, QLatin1String("deg +50.51000 +004.25500"));
+        EXPECT_EQ(*r.COMMENT, QString::fromUtf8(c.comment));
+        EXPECT_TRUE(quiet.messages().empty());
+    }
+}
+
 // A line whose hemisphere letters or digits do not stand in their columns is left out and named
 // by its line, never placed where the line does not say.
 TEST_F(ImportPcx5Test, ALineWithoutItsLettersInTheirColumnsIsLeftOutAndNamed) {
