@@ -94,6 +94,7 @@ public:
         form_.columnSelection->select(first, last);
         form_.TDBGrid1->viewport()->update();
     }
+    QString columnName(int column) const override { return form_.model->ColumnName(column); }
     void showRecords() override { form_.RefreshGrid(); }
     void selectOnly(std::int64_t bookmark) override { form_.SelectOnlyRow(bookmark); }
     void addSelected(std::int64_t bookmark) override { form_.AddSelectedRow(bookmark); }

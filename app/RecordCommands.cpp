@@ -33,6 +33,26 @@ void ShowFailure(const std::exception& error) {
     }
 }
 
+// The question of Erase column, naming the columns it empties: the selected cells do not tell
+// them, since the selected rows show whole and the current column is erased when no column is
+// selected.
+QString EraseQuestion(const RecordGrid& grid, int first, int last) {
+    if (first == last) {
+        return platform::InLangue({"Effacer la colonne \"%1\" dans toutes les lignes?",
+                                   "Erase the column \"%1\" in every row?",
+                                   "Die Spalte \"%1\" in allen Zeilen leeren?",
+                                   "Cancellare la colonna \"%1\" in tutte le righe?",
+                                   "De kolom \"%1\" in alle rijen wissen?"})
+            .arg(grid.columnName(first));
+    }
+    return platform::InLangue({"Effacer les colonnes \"%1\" à \"%2\" dans toutes les lignes?",
+                               "Erase the columns \"%1\" to \"%2\" in every row?",
+                               "Die Spalten \"%1\" bis \"%2\" in allen Zeilen leeren?",
+                               "Cancellare le colonne da \"%1\" a \"%2\" in tutte le righe?",
+                               "De kolommen \"%1\" tot en met \"%2\" in alle rijen wissen?"})
+        .arg(grid.columnName(first), grid.columnName(last));
+}
+
 } // namespace
 
 bool RunFind(int index, FindState& state, RecordGrid& grid) {
@@ -104,8 +124,8 @@ void RunEraseColumns(RecordGrid& grid) {
     if (first < 0) {
         return; // no current cell either: nothing to erase
     }
-    if (platform::MsgBox(platform::ResText(515), platform::Buttons::YesNo, platform::Icon::Question,
-                         2) != platform::Answer::Yes) {
+    if (platform::MsgBox(EraseQuestion(grid, first, last), platform::Buttons::YesNo,
+                         platform::Icon::Question, 2) != platform::Answer::Yes) {
         return;
     }
     try {

@@ -24,6 +24,8 @@ public:
     virtual int selStartCol() const = 0;
     virtual int selEndCol() const = 0;
     virtual void selectColumns(int first, int last) = 0;
+    // The name the grid shows for a column.
+    virtual QString columnName(int column) const = 0;
     // Data1's record set was run again or moved: show it on its current row, no row selected.
     virtual void showRecords() = 0;
     // Makes the row `bookmark` the current row and the only selected one.
@@ -47,8 +49,8 @@ bool RunFind(int index, FindState& state, RecordGrid& grid);
 // Copies the grid's current row to a new row at the end. Errors go on to the caller.
 void RunDuplicate(RecordGrid& grid);
 
-// Asks, then empties the selected columns (the current column when none is selected) in every
-// row of Data1's record set. Errors show their description in a message box.
+// Asks, naming them, then empties the selected columns (the current column when none is selected)
+// in every row of Data1's record set. Errors show their description in a message box.
 void RunEraseColumns(RecordGrid& grid);
 
 // Asks, then deletes the selected rows; the row at the remembered position, or the last one,

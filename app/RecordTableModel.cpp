@@ -60,11 +60,14 @@ int LiveRecordCount() {
 
 } // namespace
 
-QString RecordTableModel::AcceptedInColumn(int column) const {
+QString RecordTableModel::ColumnName(int column) const {
     const QString caption = headerData(column, Qt::Horizontal).toString();
-    const QString name = caption.isEmpty()
-                             ? QString::fromLatin1(kGridFields[static_cast<std::size_t>(column)])
+    return caption.isEmpty() ? QString::fromLatin1(kGridFields[static_cast<std::size_t>(column)])
                              : caption;
+}
+
+QString RecordTableModel::AcceptedInColumn(int column) const {
+    const QString name = ColumnName(column);
     switch (column) {
     case 0:
         return platform::WholeNumberColumn(name, std::numeric_limits<std::int16_t>::min(),

@@ -59,6 +59,8 @@ public:
     // A value the table refuses is shown in the error box and changes nothing.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // A column's caption; its field's name when the caption is empty.
+    QString ColumnName(int column) const;
     // What a column accepts, named by its caption, as a refused value's message tells it; empty
     // for a column that takes any text.
     QString AcceptedInColumn(int column) const;

@@ -280,16 +280,14 @@ public:
     }
     ~WindowsHold() override {
         QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QWidget>& widget : held_) {
-            if (widget) {
-                widget->update();
-            }
-        }
+        repaintHeld();
     }
     WindowsHold(const WindowsHold&) = delete;
     WindowsHold& operator=(const WindowsHold&) = delete;
 
-    // Takes the picture of each held window as it looks now.
+    // Takes the picture of each held window as it looks now. What was painted since the hold
+    // began, blank for want of a picture (the windows lose the focus to the wait window as it
+    // shows), is painted again from it: nothing else would, until the hold ends.
     void keepDrawn() {
         grabbing_ = true;
         for (auto& [key, held] : windows_) {
@@ -298,6 +296,7 @@ public:
             }
         }
         grabbing_ = false;
+        repaintHeld();
     }
 
 protected:
@@ -333,6 +332,14 @@ protected:
     }
 
 private:
+    void repaintHeld() const {
+        for (const QPointer<QWidget>& widget : held_) {
+            if (widget) {
+                widget->update();
+            }
+        }
+    }
+
     // Paints `widget` as it looks in `picture`, that of its window.
     static void paintFrom(const QPixmap& picture, QWidget* widget) {
         if (picture.isNull()) {

@@ -56,7 +56,6 @@ constexpr int kFrameMargin = 8; // between the input frame's edges and its contr
 // The free-field frame's height as designed, and the label column's width, in twips.
 constexpr int kFreeFrameTwips = 2000;
 constexpr int kLabelColumnTwips = 2000;
-constexpr int kValueColumnMarginTwips = 300;
 
 void SetBackground(QWidget* widget, const QColor& colour, QPalette::ColorRole role) {
     QPalette palette = widget->palette();

@@ -165,7 +165,10 @@ XlsxWorkbook::XlsxWorkbook(const QString& path, const QString& sheetName,
 
 char* XlsxWorkbook::room(std::size_t bytes) {
     if (static_cast<std::size_t>(piece_.data() + piece_.size() - at_) < bytes) {
-        deflate_.push(std::move(piece_), static_cast<std::size_t>(at_ - piece_.data()));
+        // The length first: the piece is moved out when the argument is made, which may come
+        // before the other argument is evaluated.
+        const auto used = static_cast<std::size_t>(at_ - piece_.data());
+        deflate_.push(std::move(piece_), used);
         piece_ = deflate_.buffer();
         if (piece_.size() < bytes) {
             piece_.resize(bytes);
@@ -239,7 +242,8 @@ void XlsxWorkbook::commit() {
     endRow();
     CheckWrittenRows(rows_, rowCount_, file_.resolvedTarget());
     at_ = Put(room(kSheetTail.size()), kSheetTail);
-    deflate_.finish(std::move(piece_), static_cast<std::size_t>(at_ - piece_.data()));
+    const auto used = static_cast<std::size_t>(at_ - piece_.data());
+    deflate_.finish(std::move(piece_), used);
     zip_.endPart(deflate_.crc(), deflate_.size());
     zip_.addPart("xl/workbook.xml", xlsx::Workbook(sheetName_));
     zip_.addPart("xl/theme/theme1.xml", xlsx::Theme());

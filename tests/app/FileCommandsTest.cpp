@@ -9,10 +9,13 @@
 #include "platform/widgets/QtPrompter.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <algorithm>
@@ -51,6 +54,13 @@ protected:
         document::Document().FileModified = -1;
     }
     static int Rows() { return document::Data1().recordset().recordCount(); }
+
+    // What the screen shows of `widget`: its window's picture as last drawn, cut to it.
+    static QImage OnScreen(QWidget* widget) {
+        QWidget* window = widget->window();
+        const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        return window->screen()->grabWindow(window->winId()).toImage().copy(area);
+    }
 
     std::unique_ptr<ScriptedPrompter> prompter_;
     QString file_;
@@ -354,6 +364,38 @@ TEST_F(FileCommandsTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
     EXPECT_EQ(document::Document().FileModified, 0);
     ASSERT_EQ(prompter_->messages().size(), 2U);
     EXPECT_TRUE(prompter_->messages()[0].text.contains(file_));
+}
+
+// While File > Save asks on screen whether to replace a file another run saved, the grid behind
+// the question shows the document's rows as it did before the save.
+TEST_F(FileCommandsTest, TheQuestionOfAFileChangedOnDiskShowsTheGridBehindIt) {
+    ChangeTitle();
+    form_->show();
+    QCoreApplication::processEvents();
+    const QImage before = OnScreen(form_->TDBGrid1);
+    const QByteArray peer = SaveAsAnotherRun(file_);
+    prompter_.reset(); // the question comes on screen
+    QString asked;
+    QImage behind;
+    const app_test::WhenModal user([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (box == nullptr) {
+            ADD_FAILURE() << "another window: " << dialog->metaObject()->className();
+            dialog->close();
+            return;
+        }
+        asked = box->text();
+        behind = OnScreen(form_->TDBGrid1);
+        box->button(QMessageBox::No)->click();
+    });
+    // The grid is due to be repainted as the save begins, as when the wait window takes the
+    // focus from the main window.
+    form_->TDBGrid1->viewport()->update();
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEnregistrer);
+    ASSERT_TRUE(user.done);
+    EXPECT_TRUE(asked.contains(QStringLiteral("was changed on disk"))) << asked.toStdString();
+    EXPECT_TRUE(behind == before) << "the grid was not drawn as it was";
+    EXPECT_EQ(FileBytes(file_), peer);
 }
 
 // The document's folder lets no file be made: File > Save leaves the file as it was, says so and

@@ -202,7 +202,7 @@ TEST_F(RecordCommandsWindowTest, EraseAsksThenEmptiesTheCurrentOrSelectedColumns
         ScriptedPrompter prompter;
         prompter.expect(AnswerWith(Answer::No));
         testing_support::ChooseMenuCommand(*form_, form_->MnuEraseCol);
-        EXPECT_EQ(prompter.messages()[0].text, "Delete all selected cells?");
+        EXPECT_EQ(prompter.messages()[0].text, "Erase the column \"Sex\" in every row?");
         EXPECT_EQ(prompter.messages()[0].buttons, platform::Buttons::YesNo);
         EXPECT_EQ(prompter.messages()[0].icon, Icon::Question);
         EXPECT_EQ(prompter.messages()[0].defaultButton, 2);
@@ -226,13 +226,36 @@ TEST_F(RecordCommandsWindowTest, EraseAsksThenEmptiesTheCurrentOrSelectedColumns
     ScriptedPrompter prompter;
     prompter.expect(AnswerWith(Answer::Yes));
     testing_support::ChooseMenuCommand(*form_, form_->MnuEraseCol);
-    EXPECT_EQ(prompter.messages().size(), 1U);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text,
+              "Erase the columns \"Number 2\" to \"Original coordinates\" in every row?");
     EXPECT_EQ(document::WorkDb()
                   .execAndGet("SELECT COUNT(*) FROM DOVAZOV WHERE N2 = 0 AND SEX = '' AND "
                               "DATUM IS NULL AND ORIGINAL IS NULL")
                   .getInt(),
               3);
     EXPECT_EQ(Cell(2, 6), "");
+}
+
+// Ctrl+A selects every row, not a column: Erase column then empties the current column alone,
+// and its question names it.
+TEST_F(RecordCommandsWindowTest, EraseAfterSelectAllAsksAboutTheCurrentColumnItEmpties) {
+    Fill(3);
+    QTableView* grid = form_->TDBGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(form_->model->index(1, 3)).center());
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(SelectedRows(), (std::vector<int>{0, 1, 2}));
+    ScriptedPrompter prompter;
+    prompter.expect(AnswerWith(Answer::Yes));
+    testing_support::ChooseMenuCommand(*form_, form_->MnuEraseCol);
+    ASSERT_EQ(prompter.messages().size(), 1U);
+    EXPECT_EQ(prompter.messages()[0].text, "Erase the column \"Number 1\" in every row?");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(Cell(row, 3), "0");
+        EXPECT_EQ(Cell(row, 5), "M");
+        EXPECT_EQ(Cell(row, 9), QStringLiteral("row %1").arg(row + 1));
+    }
 }
 
 TEST_F(RecordCommandsWindowTest, DeleteRefusesWithoutSelectionAndAsksFirst) {

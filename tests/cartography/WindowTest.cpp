@@ -34,7 +34,6 @@ namespace {
 using cartography::frmCarte;
 using cartography::frmCartesOptions;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kR = 6378388.0;
 
 QString Setting(const char* section, const char* key) {

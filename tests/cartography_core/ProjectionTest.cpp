@@ -14,7 +14,6 @@ namespace {
 using namespace cartography;
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
-constexpr double kR = 6378388.0;
 
 // A PROJ operation on degrees (longitude first) giving metres.
 testref::ProjGrid Reference(const std::string& projection) {

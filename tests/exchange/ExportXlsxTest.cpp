@@ -102,53 +102,77 @@ const std::vector<ExportColumn> kTextsOnly{
     {ExportField::Memo, "Memo", ColumnType::Memo},
 };
 
-const struct {
+struct XlsxCase {
     const char* label;
     const char* sheet;
     std::vector<ExportColumn> columns;
     std::vector<std::vector<CellValue>> rows;
-} kTables[] = {
-    {"every type",
-     "sites & <co> \"d\" 'x",
-     kEveryType,
-     {
-         {0, 0.0, QString(), QString(), QString()},
-         {std::numeric_limits<std::int32_t>::min(), -0.0, "1", "a & b < c > d \" e ' f",
-          QStringLiteral("Survey / Été, 漢字 😀")},
-         // The largest single to the 16 digits a worksheet keeps and the smallest normal one to
-         // nine: their exact values as doubles need 17 and would not read back as written.
-         {std::numeric_limits<std::int32_t>::max(), 3.402823466385289e38, "9",
-          QStringLiteral("x\u0001y\tz\nw\rv\u001Fu\u000Bt\u007F"),
-          QStringLiteral("x").repeated(150)},
-         {-7, static_cast<double>(std::numeric_limits<float>::denorm_min()), "",
-          " leading and trailing ", "\ttab first"},
-         {12345678, 1.17549435e-38, "", "line\n", "_x0041_ stays as it is"},
-         {1, 50.85, "", QStringLiteral("naïve").repeated(30), "\r"},
-         {2, 9.876543, "", "", QString()},
-         {3, -123456.78, "", "", QString()},
-         {4, 1e-7, "", "", QString()},
-         {5, 0.1, "", "", QString()},
-         {6, 16777216.0, "", "", QString()},
-         // Fifth decimals that a single cannot hold.
-         {7, 150.12345, "", "", QString()},
-         {8, -179.99999, "", "", QString()},
-         // An empty number cell: X and Y of a record without a position.
-         {std::monostate{}, 0.5, "", "no X", QString()},
-     }},
-    // A record of empty cells leaves no row behind.
-    {"texts only",
-     "t",
-     kTextsOnly,
-     {
-         {"2001/05/17", "M", QString()},
-         {QString(), QString(), QString()},
-         {QString(), "F", QString()},
-     }},
-    {"no records", "empty", kEveryType, {}},
 };
 
+// Rows enough for a sheet of more than three of the pieces it is laid out and deflated in.
+std::vector<std::vector<CellValue>> RowsOverSeveralPieces() {
+    std::mt19937 random(50);
+    std::uniform_int_distribution<int> word(0, 99999);
+    std::vector<std::vector<CellValue>> rows;
+    qsizetype bytes = 0;
+    for (int i = 0; bytes < 3 * static_cast<qsizetype>(exchange::ParallelDeflate::kPieceBytes);
+         ++i) {
+        QString memo;
+        while (memo.size() < 400) {
+            memo += QString::number(word(random)) + QStringLiteral(" & ");
+        }
+        rows.push_back({i, i / 1000.0, "", QStringLiteral("row %1").arg(i), memo});
+        bytes += memo.size() + 200;
+    }
+    return rows;
+}
+
+const std::vector<XlsxCase>& Tables() {
+    static const std::vector<XlsxCase> tables = {
+        {"every type",
+         "sites & <co> \"d\" 'x",
+         kEveryType,
+         {
+             {0, 0.0, QString(), QString(), QString()},
+             {std::numeric_limits<std::int32_t>::min(), -0.0, "1", "a & b < c > d \" e ' f",
+              QStringLiteral("Survey / Été, 漢字 😀")},
+             // The largest single to the 16 digits a worksheet keeps and the smallest normal one to
+             // nine: their exact values as doubles need 17 and would not read back as written.
+             {std::numeric_limits<std::int32_t>::max(), 3.402823466385289e38, "9",
+              QStringLiteral("x\u0001y\tz\nw\rv\u001Fu\u000Bt\u007F"),
+              QStringLiteral("x").repeated(150)},
+             {-7, static_cast<double>(std::numeric_limits<float>::denorm_min()), "",
+              " leading and trailing ", "\ttab first"},
+             {12345678, 1.17549435e-38, "", "line\n", "_x0041_ stays as it is"},
+             {1, 50.85, "", QStringLiteral("naïve").repeated(30), "\r"},
+             {2, 9.876543, "", "", QString()},
+             {3, -123456.78, "", "", QString()},
+             {4, 1e-7, "", "", QString()},
+             {5, 0.1, "", "", QString()},
+             {6, 16777216.0, "", "", QString()},
+             // Fifth decimals that a single cannot hold.
+             {7, 150.12345, "", "", QString()},
+             {8, -179.99999, "", "", QString()},
+             // An empty number cell: X and Y of a record without a position.
+             {std::monostate{}, 0.5, "", "no X", QString()},
+         }},
+        // A record of empty cells leaves no row behind.
+        {"texts only",
+         "t",
+         kTextsOnly,
+         {
+             {"2001/05/17", "M", QString()},
+             {QString(), QString(), QString()},
+             {QString(), "F", QString()},
+         }},
+        {"no records", "empty", kEveryType, {}},
+        {"several pieces", "long", kEveryType, RowsOverSeveralPieces()},
+    };
+    return tables;
+}
+
 TEST(ExportXlsxTest, TheWorkbookHasThePartsLibxlsxwriterWritesForTheSameValues) {
-    for (const auto& table : kTables) {
+    for (const auto& table : Tables()) {
         SCOPED_TRACE(table.label);
         QTemporaryDir out;
         const QString ours = QDir(out.path()).filePath("ours.xlsx");
@@ -166,7 +190,7 @@ TEST(ExportXlsxTest, TheWorkbookHasThePartsLibxlsxwriterWritesForTheSameValues) 
 }
 
 TEST(ExportXlsxTest, OpenpyxlReadsEveryValueBack) {
-    for (const auto& table : kTables) {
+    for (const auto& table : Tables()) {
         SCOPED_TRACE(table.label);
         QTemporaryDir out;
         const QString file = QDir(out.path()).filePath("ours.xlsx");
