@@ -253,14 +253,14 @@ bool NoOneWriting(const QString& path) {
 // Whether the writer of `temporary` is done with it: gone a while since (a temporary file may be
 // another machine's on a shared folder, left alone while it was written recently), or the file
 // untouched for so long that it belongs to nobody. On a drive of this machine (`localFolder`)
-// every writer is seen from here: a partial file whose writer is gone and whose lock no one holds
-// is done with at once, so that a save killed just now leaves nothing at the next open.
+// every writer is seen from here: a partial file whose writer is gone is done with at once, so
+// that a save killed just now leaves nothing at the next open; and a lock held on the file, of
+// either kind, tells of a live writer however long ago it last wrote.
 bool Abandoned(const Temporary& temporary, std::time_t now, bool localFolder) {
     const std::time_t age = now - temporary.status.st_mtim.tv_sec;
-    if ((age >= kDeadWriterGrace && temporary.writerGone) || age >= kAbandoned) {
-        return true;
-    }
-    return localFolder && temporary.writerGone && !temporary.whole && NoOneWriting(temporary.path);
+    const bool done = (age >= kDeadWriterGrace && temporary.writerGone) || age >= kAbandoned ||
+                      (localFolder && temporary.writerGone && !temporary.whole);
+    return done && (!localFolder || NoOneWriting(temporary.path));
 }
 
 // Whether a whole temporary file is the newest version of its document: the document is not
