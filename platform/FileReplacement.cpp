@@ -283,9 +283,12 @@ bool Removable(const QString& folder, const Temporary& temporary, std::time_t no
 }
 
 // The content of a pair's mark: the companion's name in the mark's folder, then, after a NUL
-// (which no name holds), the absolute path of the file the companion is read with.
+// (which no name holds), the file the companion is read with: its name where it lies in the same
+// folder, so that the mark still tells of it once the folder is moved or its drive mounted
+// elsewhere, else its absolute path.
 QByteArray PairMarkContent(const QString& companion, const QString& main) {
-    return NativePath(NameOf(companion)) + '\0' + NativePath(main);
+    return NativePath(NameOf(companion)) + '\0' +
+           NativePath(FolderOf(main) == FolderOf(companion) ? NameOf(main) : main);
 }
 
 // Removes the companion that the abandoned pair mark `mark` names when the file it is read with
@@ -302,16 +305,21 @@ void RemoveLoneCompanion(const Temporary& mark) {
     content.truncate(std::max<ssize_t>(got, 0));
     const qsizetype split = content.indexOf('\0');
     const QByteArray name = content.left(split);
-    const QByteArray mainFile = content.mid(split + 1);
-    if (split <= 0 || name.contains('/') || name == "." || name == ".." ||
-        !mainFile.startsWith('/')) {
+    const QByteArray main = content.mid(split + 1);
+    const auto plainName = [](const QByteArray& text) {
+        return !text.isEmpty() && !text.contains('/') && text != "." && text != "..";
+    };
+    if (split <= 0 || !plainName(name) || !(main.startsWith('/') || plainName(main))) {
         return;
     }
+    const QString folder = FolderOf(mark.path);
+    const QByteArray mainFile =
+        main.startsWith('/') ? main : NativePath(InFolder(folder, PathFromNative(main)));
     struct stat status {};
     if (::lstat(mainFile.constData(), &status) == 0) {
         return; // the pair was put in place: the companion is the main file's own
     }
-    const QByteArray companion = NativePath(InFolder(FolderOf(mark.path), PathFromNative(name)));
+    const QByteArray companion = NativePath(InFolder(folder, PathFromNative(name)));
     if (::lstat(companion.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
         status.st_uid == ::geteuid()) {
         ::unlink(companion.constData());
