@@ -25,6 +25,14 @@ QString FindWaitText() {
     return platform::InLangue(kSearching);
 }
 
+// The wait window's text while Erase column goes through the rows.
+QString EraseWaitText() {
+    static constexpr platform::LangueTexts kErasing{
+        "Effacement des cellules en cours...", "Erasing the cells...", "Zellen werden geleert...",
+        "Cancellazione delle celle in corso...", "Bezig met wissen van de cellen..."};
+    return platform::InLangue(kErasing);
+}
+
 void ShowFailure(const std::exception& error) {
     if (const auto* known = dynamic_cast<const common::AppError*>(&error)) {
         platform::ShowError(known->number(), QString::fromStdString(known->description()));
@@ -129,7 +137,10 @@ void RunEraseColumns(RecordGrid& grid) {
         return;
     }
     try {
+        // Modal and without a Cancel: the rows erased so far are kept on a failure. The windows
+        // keep their look, and what the user does meanwhile is dropped.
         const platform::WaitCursor hourglass;
+        const platform::WalkWindow window(EraseWaitText(), platform::WalkCancel::kNone);
         document::EraseColumns(first, last);
     } catch (const std::exception& error) {
         platform::BeepUnlessSilent();

@@ -468,7 +468,7 @@ void WaitWindowFeedback::closeMessage() {
     hold_.reset();
     if (cancelled && parent_) {
         if (auto* main = qobject_cast<QMainWindow*>(parent_->window())) {
-            main->statusBar()->showMessage(CancelledText(text));
+            main->statusBar()->showMessage(CancelledText(text), kCancelledShownMs);
         }
     }
 }

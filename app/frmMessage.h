@@ -90,6 +90,10 @@ public:
     explicit WaitWindowFeedback(QProgressBar* bar = nullptr, QWidget* parent = nullptr);
     ~WaitWindowFeedback() override;
 
+    // How long the status bar tells of a cancelled command, in milliseconds: its message covers
+    // the panels of the current row and of the datum meanwhile.
+    static constexpr int kCancelledShownMs = 10000;
+
     void showMessage(const QString& text) override;
     void setProgressVisible(bool visible) override;
     void setProgressValue(int value) override;
@@ -108,7 +112,8 @@ public:
     // finishing.
     bool beginFinishing() override;
     // Closes the wait window. When its work was told that Cancel was pressed, the main window's
-    // status bar says that the command was cancelled and that everything was left as it was.
+    // status bar says, for kCancelledShownMs, that the command was cancelled and that everything
+    // was left as it was.
     void closeMessage() override;
     // Takes the picture of every other window that the wait window keeps drawn: while the
     // document is free, before the work uses it.

@@ -232,10 +232,15 @@ void EraseColumns(int firstColumn, int lastColumn) {
         SQLite::Statement update(db, sql);
         SQLite::Transaction transaction(db);
         try {
-            for (const std::int64_t counter : rows.bookmarks()) {
+            const std::vector<std::int64_t>& marks = rows.bookmarks();
+            platform::WalkProgress progress(static_cast<std::ptrdiff_t>(marks.size()));
+            std::ptrdiff_t done = 0;
+            for (const std::int64_t counter : marks) {
                 update.bind(1, counter);
                 update.exec();
                 update.reset();
+                // Offers no Cancel: the walk goes on whatever the answer.
+                static_cast<void>(progress.reached(++done));
             }
         } catch (...) {
             KeepWhatWasWritten(transaction);
@@ -246,7 +251,7 @@ void EraseColumns(int firstColumn, int lastColumn) {
         throw EngineError(error);
     }
     Document().FileModified = -1;
-    data.refresh();
+    data.refreshWithEvents();
 }
 
 std::ptrdiff_t PositionAfterDelete(std::ptrdiff_t remembered, int recordCount) {

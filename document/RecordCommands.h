@@ -77,8 +77,10 @@ std::int64_t DuplicateRecord(std::int64_t bookmark);
 
 // Empties the grid columns `firstColumn` to `lastColumn` (0 PERIOD .. 9 COMMENT) in every row of
 // Data1's record set: 0 in the number fields, an empty text in SEX, DATE and COMMENT, Null in DATUM
-// and ORIGINAL (the table refuses an empty text there). One transaction, one prepared statement.
-// Then marks the document changed and runs Data1's record source again. On an error the rows
+// and ORIGINAL (the table refuses an empty text there). One transaction, one prepared statement;
+// the walk moves the progress bar and lets the wait window take its events
+// (platform::WalkProgress). Then marks the document changed and runs Data1's record source again,
+// the wait window still taking its events. On an error the rows
 // already written stay written (the transaction is committed) and the error goes on to the caller,
 // with the document's flag and Data1 as they were.
 void EraseColumns(int firstColumn, int lastColumn);

@@ -253,14 +253,14 @@ bool NoOneWriting(const QString& path) {
 // Whether the writer of `temporary` is done with it: gone a while since (a temporary file may be
 // another machine's on a shared folder, left alone while it was written recently), or the file
 // untouched for so long that it belongs to nobody. On a drive of this machine (`localFolder`)
-// every writer is seen from here: a partial file whose writer is gone and whose lock no one holds
-// is done with at once, so that a save killed just now leaves nothing at the next open.
+// every writer is seen from here: a partial file whose writer is gone is done with at once, so
+// that a save killed just now leaves nothing at the next open; and a lock held on the file, of
+// either kind, tells of a live writer however long ago it last wrote.
 bool Abandoned(const Temporary& temporary, std::time_t now, bool localFolder) {
     const std::time_t age = now - temporary.status.st_mtim.tv_sec;
-    if ((age >= kDeadWriterGrace && temporary.writerGone) || age >= kAbandoned) {
-        return true;
-    }
-    return localFolder && temporary.writerGone && !temporary.whole && NoOneWriting(temporary.path);
+    const bool done = (age >= kDeadWriterGrace && temporary.writerGone) || age >= kAbandoned ||
+                      (localFolder && temporary.writerGone && !temporary.whole);
+    return done && (!localFolder || NoOneWriting(temporary.path));
 }
 
 // Whether a whole temporary file is the newest version of its document: the document is not
@@ -283,9 +283,12 @@ bool Removable(const QString& folder, const Temporary& temporary, std::time_t no
 }
 
 // The content of a pair's mark: the companion's name in the mark's folder, then, after a NUL
-// (which no name holds), the absolute path of the file the companion is read with.
+// (which no name holds), the file the companion is read with: its name where it lies in the same
+// folder, so that the mark still tells of it once the folder is moved or its drive mounted
+// elsewhere, else its absolute path.
 QByteArray PairMarkContent(const QString& companion, const QString& main) {
-    return NativePath(NameOf(companion)) + '\0' + NativePath(main);
+    return NativePath(NameOf(companion)) + '\0' +
+           NativePath(FolderOf(main) == FolderOf(companion) ? NameOf(main) : main);
 }
 
 // Removes the companion that the abandoned pair mark `mark` names when the file it is read with
@@ -302,16 +305,21 @@ void RemoveLoneCompanion(const Temporary& mark) {
     content.truncate(std::max<ssize_t>(got, 0));
     const qsizetype split = content.indexOf('\0');
     const QByteArray name = content.left(split);
-    const QByteArray mainFile = content.mid(split + 1);
-    if (split <= 0 || name.contains('/') || name == "." || name == ".." ||
-        !mainFile.startsWith('/')) {
+    const QByteArray main = content.mid(split + 1);
+    const auto plainName = [](const QByteArray& text) {
+        return !text.isEmpty() && !text.contains('/') && text != "." && text != "..";
+    };
+    if (split <= 0 || !plainName(name) || !(main.startsWith('/') || plainName(main))) {
         return;
     }
+    const QString folder = FolderOf(mark.path);
+    const QByteArray mainFile =
+        main.startsWith('/') ? main : NativePath(InFolder(folder, PathFromNative(main)));
     struct stat status {};
     if (::lstat(mainFile.constData(), &status) == 0) {
         return; // the pair was put in place: the companion is the main file's own
     }
-    const QByteArray companion = NativePath(InFolder(FolderOf(mark.path), PathFromNative(name)));
+    const QByteArray companion = NativePath(InFolder(folder, PathFromNative(name)));
     if (::lstat(companion.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
         status.st_uid == ::geteuid()) {
         ::unlink(companion.constData());

@@ -134,11 +134,11 @@ QStringList UnplacedVersions(const QString& document);
 
 // Removes the partial temporary files (".dvz-tmp") that saves and exports of runs now gone left in
 // the folder of `document`, as a replacement there would: at once on a drive of this machine when
-// no process holds a lock on the file (flock or POSIX), else once untouched for two minutes
-// (another machine sharing the folder may be writing it). With the mark of a pair goes the
-// companion a killed run left alone (FileReplacement::commitWith). A whole new version
-// (".dvz-new") is left for UnplacedVersions to tell of. What cannot be removed stays: nothing is
-// reported.
+// no process holds a lock on the file (flock or POSIX), and there never while one does; else once
+// untouched for two minutes (another machine sharing the folder may be writing it). With the mark
+// of a pair goes the companion a killed run left alone (FileReplacement::commitWith). A whole new
+// version (".dvz-new") is left for UnplacedVersions to tell of. What cannot be removed stays:
+// nothing is reported.
 void RemoveAbandonedPartialFiles(const QString& document);
 
 // Writes `bytes` as the whole new content of `target` through a FileReplacement.

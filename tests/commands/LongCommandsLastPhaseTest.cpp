@@ -357,3 +357,46 @@ TEST_F(LongCommandsLastPhaseTest, FindHoldsTheWindowsAndItsCancelLeavesTheCurren
         }
     }
 }
+
+namespace {
+
+// Edit > Erase column goes through every row: under the wait window, as the other long commands,
+// so that a click on the menu bar and in the grid and keys typed in the title box meanwhile are
+// dropped; the column is erased in every row all the same.
+TEST_F(LongCommandsLastPhaseTest, EraseColumnHoldsTheWindowsWhileItGoesThroughTheRows) {
+    OpenLargeDocument(kRecords);
+    app::Form1& form = *form_;
+    constexpr int kCommentColumn = 9;
+    form.TDBGrid1->setCurrentPosition(5, QItemSelectionModel::NoUpdate, kCommentColumn);
+    QCoreApplication::processEvents();
+    const QString title = form.BoxTitre->text();
+    bool acted = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (app_test::ShownWaitWindow() == nullptr || acted) {
+            return;
+        }
+        acted = true;
+        QWidget* rows = form.TDBGrid1->viewport();
+        PostClick(rows, QPoint(rows->width() / 2, rows->height() / 2));
+        PostUserInput(form);
+    });
+    user.start(1);
+    ScriptedPrompter prompter;
+    prompter.expect(testing_support::AnswerWith(platform::Answer::Yes));
+    testing_support::ChooseMenuCommand(form, form.MnuEraseCol);
+    user.stop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(acted) << "no wait window";
+    EXPECT_EQ(prompter.pending(), 0U);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+    EXPECT_EQ(form.BoxTitre->text(), title);
+    EXPECT_EQ(
+        document::WorkDb().execAndGet("SELECT count(*) FROM DOVAZOV WHERE COMMENT <> ''").getInt(),
+        0);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+}
+
+} // namespace

@@ -99,4 +99,36 @@ TEST(ExportDbfKillTest, AKilledExportLeavesNoTableWithAnotherExportsMemoNorALone
     }
 }
 
+// A kill once both files have their names, before the export is done: the next open in the
+// folder, moved since (a drive mounted elsewhere, a folder renamed), keeps the pair whole.
+TEST(ExportDbfKillTest, APairLeftWholeStaysWholeInAFolderMovedSince) {
+    const ExportTarget target = ExportTarget::FoxPro;
+    QTemporaryDir dir;
+    const QString before = dir.filePath(QStringLiteral("before"));
+    const QString after = dir.filePath(QStringLiteral("after"));
+    const QString path = before + QStringLiteral("/exp.dbf");
+    int whole = 0;
+    const auto prepare = [&] {
+        QDir(before).removeRecursively();
+        QDir(after).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(before));
+    };
+    const auto check = [&](int step) {
+        SCOPED_TRACE(step);
+        const QString found = PairedExport(exchange::ExportFiles(target, path));
+        if (found.isEmpty()) {
+            return;
+        }
+        ++whole;
+        ASSERT_TRUE(QDir().rename(before, after));
+        platform::RemoveAbandonedPartialFiles(after + QStringLiteral("/doc.deg"));
+        EXPECT_EQ(PairedExport(exchange::ExportFiles(target, after + QStringLiteral("/exp.dbf"))),
+                  found);
+    };
+    const int steps = testing_support::KillAtEveryStep(
+        prepare, [&] { Export(target, path, QStringLiteral("second")); }, check);
+    EXPECT_GT(steps, 0);
+    EXPECT_GT(whole, 0);
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // Keys never press the wait window's Cancel: a Return, an Enter, a Space or an Escape typed while
 // an export runs (typed ahead in the Save dialog, say) leave it running to its file, and the
 // status bar says nothing. A click on Cancel stops it, and the status bar says that the export
-// was cancelled and that everything was left as it was.
+// was cancelled and that everything was left as it was, then shows its panels again.
 
 #include "../app/MainWindowFixture.h"
 #include "../support/MenuChoice.h"
@@ -9,6 +9,8 @@
 #include "exchange/OptionsExport.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
 #include <functional>
@@ -111,6 +113,14 @@ TEST_F(WaitWindowKeysTest, AClickOnCancelStopsTheExportAndTheStatusBarSaysSo) {
     EXPECT_TRUE(said.contains(file)) << said.toStdString();
     EXPECT_TRUE(said.endsWith(QStringLiteral("Everything was left as it was.")))
         << said.toStdString();
+    // The message covers the panels of the row and of the datum a while, not for good.
+    QSignalSpy cleared(form_->statusBar(), &QStatusBar::messageChanged);
+    ASSERT_TRUE(cleared.wait(2 * app::WaitWindowFeedback::kCancelledShownMs))
+        << "the message stayed";
+    EXPECT_TRUE(form_->statusBar()->currentMessage().isEmpty());
+    for (const QLabel* panel : form_->StatusPanel) {
+        EXPECT_TRUE(panel->isVisible()) << "a panel of the status bar stayed hidden";
+    }
 }
 
 } // namespace

@@ -830,7 +830,8 @@ TEST_F(FileReplacementTest, AbandonedTemporaryFilesOfOursAreRemoved) {
 
 // The sweep at an open removes a partial file whose writer is gone, whatever the name of its
 // document (one with a line end too), and leaves one that a live process holds a lock on, of
-// either kind: flock as our writers take it, or a POSIX lock (read or write) as other programs do.
+// either kind: flock as our writers take it, or a POSIX lock (read or write) as other programs do,
+// however long ago it was last written.
 TEST_F(FileReplacementTest, TheSweepAtAnOpenLeavesALockedPartialFileAndTakesAnyName) {
     const pid_t gone = ::fork();
     if (gone == 0) {
@@ -842,20 +843,28 @@ TEST_F(FileReplacementTest, TheSweepAtAnOpenLeavesALockedPartialFileAndTakesAnyN
     struct Case {
         QString name;
         Lock lock;
+        int ageSeconds;
         bool removed;
     };
     const std::vector<Case> cases{
-        {".doc.deg." + dead + ".0123abcd.dvz-tmp", Lock::None, true},
-        {".two\nlines.deg." + dead + ".1123abcd.dvz-tmp", Lock::None, true},
-        {".doc.deg." + dead + ".2123abcd.dvz-tmp", Lock::Flock, false},
-        {".doc.deg." + dead + ".3123abcd.dvz-tmp", Lock::PosixRead, false},
-        {".doc.deg." + dead + ".4123abcd.dvz-tmp", Lock::PosixWrite, false},
+        {".doc.deg." + dead + ".0123abcd.dvz-tmp", Lock::None, 0, true},
+        {".two\nlines.deg." + dead + ".1123abcd.dvz-tmp", Lock::None, 0, true},
+        {".doc.deg." + dead + ".2123abcd.dvz-tmp", Lock::Flock, 0, false},
+        {".doc.deg." + dead + ".3123abcd.dvz-tmp", Lock::PosixRead, 0, false},
+        {".doc.deg." + dead + ".4123abcd.dvz-tmp", Lock::PosixWrite, 0, false},
         // not ours: a line end after the ending
-        {".doc.deg." + dead + ".5123abcd.dvz-tmp\n", Lock::None, false},
+        {".doc.deg." + dead + ".5123abcd.dvz-tmp\n", Lock::None, 0, false},
+        // written a while ago, or long ago: the lock still tells of a live writer
+        {".doc.deg." + dead + ".6123abcd.dvz-tmp", Lock::PosixWrite, 3 * 60, false},
+        {".doc.deg." + dead + ".7123abcd.dvz-tmp", Lock::Flock, 2 * 3600, false},
+        {".doc.deg." + dead + ".8123abcd.dvz-tmp", Lock::None, 2 * 3600, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         WriteBytes(path(c.name), "left over");
+        const std::time_t time = std::time(nullptr) - c.ageSeconds;
+        const utimbuf times{time, time};
+        ASSERT_EQ(::utime(QFile::encodeName(path(c.name)).constData(), &times), 0);
         // The lock is held by a live process of its own, which the sweep's process is not.
         testing_support::HeldChild holder([&](const testing_support::HeldChild::Tell& tell) {
             const platform::Descriptor file(
