@@ -1,5 +1,7 @@
 #include "gazetteer/NameFold.h"
 
+#include "common/Utf8.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -19,25 +21,10 @@ struct Folded {
 };
 
 void AppendUtf8(Folded& folded, char32_t c) {
-    char buffer[4];
-    int length = 0;
-    if (c < 0x80) {
-        buffer[length++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-        buffer[length++] = static_cast<char>(0xC0 | (c >> 6));
-        buffer[length++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        buffer[length++] = static_cast<char>(0xE0 | (c >> 12));
-        buffer[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        buffer[length++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        buffer[length++] = static_cast<char>(0xF0 | (c >> 18));
-        buffer[length++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        buffer[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        buffer[length++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    const int length = common::EncodeUtf8(c, bytes);
     for (int i = 0; i < length && folded.length < folded.bytes.size(); ++i) {
-        folded.bytes[folded.length++] = buffer[i];
+        folded.bytes[folded.length++] = bytes[i];
     }
 }
 
@@ -125,44 +112,6 @@ void AppendFoldedCharacter(std::string& out, char32_t c) {
     out.append(folded->bytes.data(), folded->length);
 }
 
-// The character whose UTF-8 form begins `text` at `at`, and its length; none for bytes that are
-// no UTF-8 (RFC 3629: no overlong form, no surrogate, nothing beyond U+10FFFF).
-std::optional<std::pair<char32_t, std::size_t>> DecodeAt(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (at + length > text.size()) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    return std::make_pair(c, length);
-}
-
 // The end of the run of ASCII bytes of `text` from `at`, looked at eight bytes at a time.
 std::size_t AsciiRunEnd(std::string_view text, std::size_t at) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -202,7 +151,7 @@ bool AppendFoldedName(std::string& out, std::string_view utf8) {
             continue;
         }
         ascii = false;
-        if (const auto decoded = DecodeAt(utf8, at)) {
+        if (const auto decoded = common::DecodeUtf8At(utf8, at)) {
             AppendFoldedCharacter(out, decoded->first);
             at += decoded->second;
         } else {

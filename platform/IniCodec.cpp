@@ -1,5 +1,7 @@
 #include "platform/IniCodec.h"
 
+#include "common/Utf8.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -360,24 +362,6 @@ void AppendEscapedName(QByteArray& out, const QString& name) {
     }
 }
 
-void AppendUtf8(QByteArray& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 void AppendHexEscape(QByteArray& out, char16_t ch) {
     out += "\\x";
     out += QByteArray::number(ch, 16);
@@ -444,14 +428,14 @@ void AppendEscapedValue(QByteArray& out, const QString& stored) {
                 escapeNextHexDigit = true;
             } else if (QChar::isHighSurrogate(ch) && i + 1 < text.size() &&
                        text.at(i + 1).isLowSurrogate()) {
-                AppendUtf8(out, QChar::surrogateToUcs4(ch, text.at(i + 1).unicode()));
+                common::AppendUtf8(out, QChar::surrogateToUcs4(ch, text.at(i + 1).unicode()));
                 ++i;
             } else if (QChar::isSurrogate(ch) || ch == 0xFEFF) {
                 // Also a byte-order mark, which a reader may take for the start of a text.
                 AppendHexEscape(out, ch);
                 escapeNextHexDigit = true;
             } else {
-                AppendUtf8(out, ch);
+                common::AppendUtf8(out, ch);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/TextEncoding.h"
 
+#include "common/Utf8.h"
 #include "platform/Windows1252.h"
 
 #include <cstdint>
@@ -33,24 +34,6 @@ int ContinuationsOf(unsigned char lead, unsigned char& low, unsigned char& high)
         return 3;
     }
     return -1;
-}
-
-void AppendUtf8(QByteArray& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < kFirstSupplementary) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 } // namespace
@@ -191,9 +174,9 @@ void Utf16ToUtf8::unit(char16_t u, QByteArray& out) {
     const bool low = u >= kFirstLowSurrogate && u <= kLastLowSurrogate;
     if (highHalf_ != 0) {
         if (low) {
-            AppendUtf8(out, kFirstSupplementary +
-                                ((char32_t{highHalf_} - kFirstHighSurrogate) << 10) +
-                                (char32_t{u} - kFirstLowSurrogate));
+            common::AppendUtf8(out, kFirstSupplementary +
+                                        ((char32_t{highHalf_} - kFirstHighSurrogate) << 10) +
+                                        (char32_t{u} - kFirstLowSurrogate));
             highHalf_ = 0;
             return;
         }
@@ -214,7 +197,7 @@ void Utf16ToUtf8::unit(char16_t u, QByteArray& out) {
         ++line_;
     }
     afterCr_ = u == u'\r';
-    AppendUtf8(out, u);
+    common::AppendUtf8(out, u);
 }
 
 void Utf16ToUtf8::finish(QByteArray& out) {
