@@ -29,6 +29,7 @@
 #include "platform/Prompter.h"
 #include "platform/StringTable.h"
 #include "platform/WaitCursor.h"
+#include "platform/WalkProgress.h"
 #include "platform/widgets/FileTextBoxes.h"
 #include "platform/widgets/ScreenFit.h"
 
@@ -62,6 +63,14 @@ namespace app {
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
+
+QString SortWaitText() {
+    static constexpr platform::LangueTexts kSorting{
+        "Tri des enregistrements en cours...", "Sorting the records...",
+        "Datensätze werden sortiert...", "Ordinamento dei record in corso...",
+        "Bezig met sorteren van de records..."};
+    return platform::InLangue(kSorting);
+}
 
 int ToPixels(float twips) {
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
@@ -1041,12 +1050,20 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::CmbTri_Click() {
-    document::ChangeTri(CmbTri->currentIndex(), OptTri[0]->isChecked());
-    if (document::Data1().bound()) {
-        // The whole table is shown again: no selection is in force to be announced.
-        lbl1->hide();
-        RefreshGrid();
+    if (!document::Data1().bound()) {
+        document::ChangeTri(CmbTri->currentIndex(), OptTri[0]->isChecked());
+        return;
     }
+    {
+        // Sorting a million rows takes a while: the windows keep their look, and what the user
+        // does meanwhile is dropped, as during the other long commands.
+        const platform::WaitCursor hourglass;
+        const platform::WalkWindow window(SortWaitText(), platform::WalkCancel::kNone);
+        document::ChangeTri(CmbTri->currentIndex(), OptTri[0]->isChecked());
+    }
+    // The whole table is shown again: no selection is in force to be announced.
+    lbl1->hide();
+    RefreshGrid();
 }
 
 void Form1::OptTri_Click(int /*index*/) {

@@ -53,9 +53,10 @@ void ChangeTri(int item, bool ascending) {
     }
     Data1().setRecordSource(Document().SqlTri);
     // Before the first document the control stays unbound and the grid empty; the query runs
-    // when a document binds it.
+    // when a document binds it. The sort of a large document takes a while: the caller's wait
+    // window takes its events meanwhile.
     if (Data1().bound()) {
-        Data1().refresh();
+        Data1().refreshWithEvents();
     }
 }
 

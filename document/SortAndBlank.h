@@ -18,7 +18,8 @@ QString SortOrder();
 // The sort controls' change: SqlTri becomes the query of the selected item (it keeps its value
 // when no item is selected, item -1), and Data1 shows the whole table in that order; a selection
 // condition in force before no longer applies. While no document has bound Data1 (the sort list
-// is filled at start), only the query and the record source are set.
+// is filled at start), only the query and the record source are set. The rows are sorted while
+// the wait window, when one is up, takes its events (QueryEvents).
 void ChangeTri(int item, bool ascending);
 
 // Edit > Add lines, without its window: asks for the number of lines (string 600, default "1"),

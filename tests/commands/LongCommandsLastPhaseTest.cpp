@@ -399,4 +399,43 @@ TEST_F(LongCommandsLastPhaseTest, EraseColumnHoldsTheWindowsWhileItGoesThroughTh
     }
 }
 
+// A new order chosen in the sort box sorts every row under the wait window, as the other long
+// commands: a click in the grid and on the menu bar and keys typed in the title box meanwhile are
+// dropped, and the grid shows the rows in the new order.
+TEST_F(LongCommandsLastPhaseTest, TheSortBoxHoldsTheWindowsWhileTheRowsAreSorted) {
+    OpenLargeDocument(kRecords);
+    app::Form1& form = *form_;
+    form.TDBGrid1->setCurrentPosition(5);
+    QCoreApplication::processEvents();
+    const QString title = form.BoxTitre->text();
+    bool acted = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (app_test::ShownWaitWindow() == nullptr || acted) {
+            return;
+        }
+        acted = true;
+        QWidget* rows = form.TDBGrid1->viewport();
+        PostClick(rows, QPoint(rows->width() / 2, rows->height() / 2));
+        PostUserInput(form);
+    });
+    user.start(1);
+    form.CmbTri->setFocus();
+    QTest::keyClick(form.CmbTri, Qt::Key_Down);
+    QTest::keyClick(form.CmbTri, Qt::Key_Down); // latitude
+    user.stop();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(document::Data1().recordSource().contains(QStringLiteral("[LATITUDE]")));
+    EXPECT_TRUE(acted) << "no wait window";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+    EXPECT_EQ(form.BoxTitre->text(), title);
+    QAbstractItemModel* model = form.TDBGrid1->model();
+    constexpr int kLatitudeColumn = 1;
+    EXPECT_LE(model->index(0, kLatitudeColumn).data().toDouble(),
+              model->index(1, kLatitudeColumn).data().toDouble());
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+}
+
 } // namespace
