@@ -1,7 +1,8 @@
 // The longest time the windows go without their events in the long file commands, on a document
 // of a million records: Open, Save, Save As, the recompute after a change of destination datum,
 // both steps of the waypoint import (the read of a million waypoints into its window, then the
-// import of them all), the snap to Paris grades and Edit > Find of a text no record holds. Each gap
+// import of them all), the snap to Paris grades, Edit > Find of a text no record holds and a new
+// order from the sort box. Each gap
 // is printed beside its goal: a fifth of a second, within which a window still feels alive.
 // DOVAZOV_BENCH_RECORDS sets another number of records.
 #include "app/RecordCommands.h"
@@ -11,10 +12,12 @@
 #include "document/DistributionWriter.h"
 #include "document/DocumentState.h"
 #include "document/Recompute.h"
+#include "document/SortAndBlank.h"
 #include "document/WorkDatabase.h"
 #include "exchange/GarminImportWindow.h"
 #include "geodesy/DatumTables.h"
 #include "platform/NumberLocale.h"
+#include "platform/WalkProgress.h"
 #include "support/Answering.h"
 #include "support/DocumentBenchData.h"
 #include "support/EventGaps.h"
@@ -115,6 +118,7 @@ public:
     int selStartCol() const override { return -1; }
     int selEndCol() const override { return -1; }
     void selectColumns(int, int) override {}
+    QString columnName(int) const override { return {}; }
     void showRecords() override {}
     void selectOnly(std::int64_t) override {}
     void addSelected(std::int64_t) override {}
@@ -131,6 +135,25 @@ void BM_Find(benchmark::State& state) {
         app::FindState find;
         gaps.start();
         app::RunFind(0, find, grid);
+        gaps.stop();
+    }
+    gaps.report(state);
+}
+
+// The sort box's latitude, as the main window runs it: every row sorted anew under the wait
+// window.
+void BM_SortByLatitude(benchmark::State& state) {
+    OpenFresh();
+    const bench::Answering answers;
+    bench::EventGaps gaps;
+    constexpr int kLatitudeItem = 2;
+    for (auto _ : state) {
+        gaps.start();
+        {
+            const platform::WalkWindow window(QStringLiteral("Sorting the records..."),
+                                              platform::WalkCancel::kNone);
+            document::ChangeTri(kLatitudeItem, true);
+        }
         gaps.stop();
     }
     gaps.report(state);
@@ -200,6 +223,7 @@ BENCHMARK(BM_RecomputeNewDestination)->Apply(Configure);
 BENCHMARK(BM_WaypointImport)->Apply(Configure)->DenseRange(0, 1);
 BENCHMARK(BM_SnapParisGrades)->Apply(Configure);
 BENCHMARK(BM_Find)->Apply(Configure);
+BENCHMARK(BM_SortByLatitude)->Apply(Configure);
 
 // Keeps the longest gap of each benchmark, in the whole command.
 class Capture final : public benchmark::ConsoleReporter {

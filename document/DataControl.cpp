@@ -19,6 +19,7 @@ void DataControl::refresh() {
 }
 
 void DataControl::refreshWithEvents() {
+    const SmallSortRuns runs(WorkDb());
     const QueryEvents events(WorkDb());
     refresh();
 }

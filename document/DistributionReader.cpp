@@ -641,6 +641,7 @@ void Install(const ReadOutcome& outcome, const QString& fileName, int mode,
         hooks.majLastFiles(fileName);
     }
     // The sort of the rows, and the grid's count of them, under the wait window of the read.
+    const SmallSortRuns runs(WorkDb());
     const QueryEvents events(WorkDb());
     Data1().setRecordSource(doc.SqlTri);
     Data1().refresh();

@@ -24,4 +24,19 @@ private:
     StatementEvents events_; // last: the handler goes before the looks
 };
 
+// While it lives, the engine sorts the rows of `db` in small runs that it merges step by step,
+// so that the rounds of events of a QueryEvents reach the sort too: with the whole cache for one
+// run it sorts a million rows in a single step, half a second without events.
+class SmallSortRuns {
+public:
+    explicit SmallSortRuns(SQLite::Database& db);
+    ~SmallSortRuns();
+    SmallSortRuns(const SmallSortRuns&) = delete;
+    SmallSortRuns& operator=(const SmallSortRuns&) = delete;
+
+private:
+    SQLite::Database& db_;
+    int cacheSize_; // PRAGMA cache_size before, put back after
+};
+
 } // namespace document

@@ -56,8 +56,11 @@ protected:
 TEST_F(SortAndBlankTest, ChangeTriShowsTheWholeTableInTheNewOrder) {
     AddPeriods({2, 3, 1});
     Show("SELECT * FROM DOVAZOV WHERE PERIOD = 3");
+    const int cacheSize = document::WorkDb().execAndGet("PRAGMA cache_size").getInt();
     document::ChangeTri(1, false);
     EXPECT_EQ(Document().SqlTri, QStringLiteral("SELECT * FROM DOVAZOV ORDER BY [PERIOD] DESC"));
+    // The sort's small runs leave the connection its cache.
+    EXPECT_EQ(document::WorkDb().execAndGet("PRAGMA cache_size").getInt(), cacheSize);
     EXPECT_EQ(Data1().recordSource(), Document().SqlTri);
     auto& set = Data1().recordset();
     ASSERT_EQ(set.recordCount(), 3);
