@@ -18,8 +18,7 @@ void ResetImportState() {
 FilePreview PreviewOf(const QString& path) {
     // A preview needs no more of a line than the window can show.
     constexpr qsizetype kPreviewLineBytes = 64 * 1024;
-    platform::TextFileReader file(path, kPreviewLineBytes,
-                                  platform::TextDecoding::DetectedFromStart);
+    platform::TextFileReader file(path, kPreviewLineBytes, platform::TextDecoding::Detected);
     if (file.atEnd()) {
         throw common::AppError(common::kInputPastEnd);
     }

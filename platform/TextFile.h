@@ -29,10 +29,9 @@ enum class TextDecoding {
     // file, UTF-8 letters, read byte by byte; in a UTF-16 file, halves of a character, read as
     // "?". A character that a distribution file cannot hold is read as its base letter (ż as z)
     // or "?", and named in notHeld(), so that what is imported is what the file will keep.
+    // A preview reads this way too, so that it shows what the import will read, however deep in
+    // the file a few bytes of another encoding lie.
     Detected,
-    // For a preview: as Detected, the whole file judged too, so that the preview shows what the
-    // import will read, however deep in the file a few bytes of another encoding lie.
-    DetectedFromStart,
 };
 
 // Reads a text file line by line; CR LF, LF and a lone CR all end a line.

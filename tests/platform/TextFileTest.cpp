@@ -155,8 +155,7 @@ TEST(TextFile, AFolderADeviceOrAPipeIsRefusedAndNamed) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     for (const QString& path : {dir.path(), QStringLiteral("/dev/zero"), pipe}) {
         for (const auto decoding :
-             {platform::TextDecoding::Windows1252, platform::TextDecoding::Detected,
-              platform::TextDecoding::DetectedFromStart}) {
+             {platform::TextDecoding::Windows1252, platform::TextDecoding::Detected}) {
             SCOPED_TRACE(path.toStdString());
             try {
                 TextFileReader reader(path, TextFileReader::kMaxLineBytes, decoding);
