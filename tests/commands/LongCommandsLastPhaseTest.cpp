@@ -360,6 +360,42 @@ TEST_F(LongCommandsLastPhaseTest, FindHoldsTheWindowsAndItsCancelLeavesTheCurren
 
 namespace {
 
+// A user who, once a long command's wait window is up, clicks in the middle of the grid, on the
+// File menu and types in the title box (PostUserInput), once.
+class UserAtTheWaitWindow {
+public:
+    explicit UserAtTheWaitWindow(app::Form1& form) : form_(&form) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &form] {
+            if (app_test::ShownWaitWindow() == nullptr || acted_) {
+                return;
+            }
+            acted_ = true;
+            QWidget* rows = form.TDBGrid1->viewport();
+            PostClick(rows, QPoint(rows->width() / 2, rows->height() / 2));
+            PostUserInput(form);
+        });
+        timer_.start(1);
+    }
+
+    // After the command: the user acted while the wait window was up, and nothing of it acted: no
+    // menu opened, the title as it was.
+    void expectDropped(const QString& title) {
+        timer_.stop();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(acted_) << "no wait window";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        EXPECT_EQ(form_->BoxTitre->text(), title);
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    }
+
+private:
+    app::Form1* form_;
+    QTimer timer_;
+    bool acted_ = false;
+};
+
 // Edit > Erase column goes through every row: under the wait window, as the other long commands,
 // so that a click on the menu bar and in the grid and keys typed in the title box meanwhile are
 // dropped; the column is erased in every row all the same.
@@ -370,33 +406,15 @@ TEST_F(LongCommandsLastPhaseTest, EraseColumnHoldsTheWindowsWhileItGoesThroughTh
     form.TDBGrid1->setCurrentPosition(5, QItemSelectionModel::NoUpdate, kCommentColumn);
     QCoreApplication::processEvents();
     const QString title = form.BoxTitre->text();
-    bool acted = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (app_test::ShownWaitWindow() == nullptr || acted) {
-            return;
-        }
-        acted = true;
-        QWidget* rows = form.TDBGrid1->viewport();
-        PostClick(rows, QPoint(rows->width() / 2, rows->height() / 2));
-        PostUserInput(form);
-    });
-    user.start(1);
+    UserAtTheWaitWindow user(form);
     ScriptedPrompter prompter;
     prompter.expect(testing_support::AnswerWith(platform::Answer::Yes));
     testing_support::ChooseMenuCommand(form, form.MnuEraseCol);
-    user.stop();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(acted) << "no wait window";
+    user.expectDropped(title);
     EXPECT_EQ(prompter.pending(), 0U);
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
-    EXPECT_EQ(form.BoxTitre->text(), title);
     EXPECT_EQ(
         document::WorkDb().execAndGet("SELECT count(*) FROM DOVAZOV WHERE COMMENT <> ''").getInt(),
         0);
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
 }
 
 // A new order chosen in the sort box sorts every row under the wait window, as the other long
@@ -408,34 +426,16 @@ TEST_F(LongCommandsLastPhaseTest, TheSortBoxHoldsTheWindowsWhileTheRowsAreSorted
     form.TDBGrid1->setCurrentPosition(5);
     QCoreApplication::processEvents();
     const QString title = form.BoxTitre->text();
-    bool acted = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (app_test::ShownWaitWindow() == nullptr || acted) {
-            return;
-        }
-        acted = true;
-        QWidget* rows = form.TDBGrid1->viewport();
-        PostClick(rows, QPoint(rows->width() / 2, rows->height() / 2));
-        PostUserInput(form);
-    });
-    user.start(1);
+    UserAtTheWaitWindow user(form);
     form.CmbTri->setFocus();
     QTest::keyClick(form.CmbTri, Qt::Key_Down);
     QTest::keyClick(form.CmbTri, Qt::Key_Down); // latitude
-    user.stop();
-    QCoreApplication::processEvents();
+    user.expectDropped(title);
     ASSERT_TRUE(document::Data1().recordSource().contains(QStringLiteral("[LATITUDE]")));
-    EXPECT_TRUE(acted) << "no wait window";
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
-    EXPECT_EQ(form.BoxTitre->text(), title);
     QAbstractItemModel* model = form.TDBGrid1->model();
     constexpr int kLatitudeColumn = 1;
     EXPECT_LE(model->index(0, kLatitudeColumn).data().toDouble(),
               model->index(1, kLatitudeColumn).data().toDouble());
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
 }
 
 } // namespace
